@@ -1,0 +1,328 @@
+#include "ProfileFile.h"
+
+#include "UserError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quillery {
+
+namespace {
+
+constexpr qsizetype MaxValueLength = 2047;
+
+// One line of the file with the bytes that ended it, so that a line a write
+// leaves alone goes back to the file exactly as it came.
+struct Line {
+    QByteArray text;
+    QByteArray end; // "\r\n", "\n" or empty for a last line without one
+};
+
+struct Document {
+    std::vector<Line> lines;
+    QByteArray lineEnd = QByteArrayLiteral("\r\n");
+};
+
+enum class LineKind { Other, Header, Entry };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    QByteArray name;  // section name or key, blanks dropped
+    QByteArray value; // raw value of an entry, blanks dropped
+};
+
+[[nodiscard]] bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+[[nodiscard]] QByteArrayView trimmed(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && isBlank(bytes.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(bytes.at(end - 1)))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+[[nodiscard]] ParsedLine parseLine(QByteArrayView text)
+{
+    const QByteArrayView content = trimmed(text);
+    if (content.isEmpty() || content.front() == ';')
+        return {};
+    if (content.front() == '[') {
+        const QByteArrayView inside = content.sliced(1);
+        const qsizetype close = inside.indexOf(']');
+        return {LineKind::Header, trimmed(close < 0 ? inside : inside.first(close)).toByteArray(),
+                {}};
+    }
+    const qsizetype equals = content.indexOf('=');
+    if (equals < 0)
+        return {LineKind::Entry, content.toByteArray(), {}};
+    QByteArrayView value = content.sliced(equals + 1);
+    // Everything after a NUL is invisible to a reader that stops at the
+    // terminator; blanks before the NUL belong to the value's end.
+    if (const qsizetype nul = value.indexOf('\0'); nul >= 0)
+        value = value.first(nul);
+    return {LineKind::Entry, trimmed(content.first(equals)).toByteArray(),
+            trimmed(value).toByteArray()};
+}
+
+[[nodiscard]] bool sameName(const QByteArray& bytes, const QString& name)
+{
+    return QString::compare(QString::fromLocal8Bit(bytes), name, Qt::CaseInsensitive) == 0;
+}
+
+[[nodiscard]] Document split(const QByteArray& bytes)
+{
+    Document document;
+    bool lineEndKnown = false;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            document.lines.push_back({bytes.sliced(start), {}});
+            break;
+        }
+        const bool crlf = lf > start && bytes.at(lf - 1) == '\r';
+        const qsizetype textEnd = crlf ? lf - 1 : lf;
+        Line line{bytes.sliced(start, textEnd - start), bytes.sliced(textEnd, lf + 1 - textEnd)};
+        if (!lineEndKnown) {
+            document.lineEnd = line.end;
+            lineEndKnown = true;
+        }
+        document.lines.push_back(std::move(line));
+        start = lf + 1;
+    }
+    return document;
+}
+
+[[nodiscard]] QByteArray join(const Document& document)
+{
+    QByteArray bytes;
+    for (const Line& line : document.lines)
+        bytes += line.text + line.end;
+    return bytes;
+}
+
+// Reading never fails: a file that cannot be read is as good as absent.
+[[nodiscard]] Document loadForReading(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return split(file.readAll());
+}
+
+[[nodiscard]] UserError writeError(const QString& path)
+{
+    return UserError(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+// A write rewrites the whole file, so a file that exists but cannot be read
+// must stop the write instead of being replaced by the one new entry.
+[[nodiscard]] std::optional<Document> loadForWriting(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw writeError(path);
+    if (!info.exists())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw writeError(path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw writeError(path);
+    return split(bytes);
+}
+
+void save(const QString& path, const Document& document)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = join(document);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw writeError(path);
+}
+
+// A section runs from its header up to the next header of any name.
+struct SectionRange {
+    std::size_t header;
+    std::size_t end;
+};
+
+[[nodiscard]] std::size_t sectionEnd(const Document& document, std::size_t header)
+{
+    std::size_t end = header + 1;
+    while (end < document.lines.size()
+           && parseLine(document.lines[end].text).kind != LineKind::Header)
+        ++end;
+    return end;
+}
+
+[[nodiscard]] std::optional<SectionRange> findSection(const Document& document,
+                                                      const QString& name, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < document.lines.size(); ++i) {
+        const ParsedLine parsed = parseLine(document.lines[i].text);
+        if (parsed.kind == LineKind::Header && sameName(parsed.name, name))
+            return SectionRange{i, sectionEnd(document, i)};
+    }
+    return std::nullopt;
+}
+
+// A line such as "=x" has no name a caller could ask for.
+[[nodiscard]] bool isNamedEntry(const ParsedLine& parsed)
+{
+    return parsed.kind == LineKind::Entry && !parsed.name.isEmpty();
+}
+
+[[nodiscard]] QString decodeValue(const QByteArray& bytes)
+{
+    QString value = QString::fromLocal8Bit(bytes);
+    if (value.size() >= 2 && value.front() == value.back()
+        && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+        value = value.sliced(1, value.size() - 2);
+    if (value.size() > MaxValueLength) {
+        const bool splitsPair = value.at(MaxValueLength - 1).isHighSurrogate();
+        value.truncate(splitsPair ? MaxValueLength - 1 : MaxValueLength);
+    }
+    return value;
+}
+
+[[nodiscard]] QByteArray encodeValue(const QString& value)
+{
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return oneLine.toLocal8Bit();
+}
+
+// Puts `text` on a new line after line `index`, giving that line a line end
+// first when it is the file's last line and has none.
+void insertLineAfter(Document& document, std::size_t index, QByteArray text)
+{
+    Line& previous = document.lines[index];
+    if (previous.end.isEmpty())
+        previous.end = document.lineEnd;
+    const auto at = document.lines.begin() + static_cast<std::ptrdiff_t>(index + 1);
+    document.lines.insert(at, Line{std::move(text), document.lineEnd});
+}
+
+void appendSection(Document& document, const QString& section, QByteArray entry)
+{
+    if (!document.lines.empty()) {
+        Line& last = document.lines.back();
+        if (last.end.isEmpty())
+            last.end = document.lineEnd;
+        // A file that already ends in a blank line (such as one whose last
+        // section was just erased) keeps a single separating line.
+        if (!trimmed(last.text).isEmpty())
+            document.lines.push_back({{}, document.lineEnd});
+    }
+    document.lines.push_back({'[' + section.toLocal8Bit() + ']', document.lineEnd});
+    document.lines.push_back({std::move(entry), document.lineEnd});
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QString ProfileFile::readString(const QString& section, const QString& key,
+                                const QString& defaultValue) const
+{
+    const Document document = loadForReading(m_path);
+    const std::optional<SectionRange> range = findSection(document, section);
+    if (!range)
+        return defaultValue;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        const ParsedLine parsed = parseLine(document.lines[i].text);
+        if (isNamedEntry(parsed) && sameName(parsed.name, key))
+            return decodeValue(parsed.value);
+    }
+    return defaultValue;
+}
+
+void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    std::optional<Document> loaded = loadForWriting(m_path);
+    Document document = loaded ? std::move(*loaded) : Document{};
+    const QByteArray encodedValue = encodeValue(value);
+
+    const std::optional<SectionRange> range = findSection(document, section);
+    if (!range) {
+        appendSection(document, section, key.toLocal8Bit() + '=' + encodedValue);
+        save(m_path, document);
+        return;
+    }
+
+    std::size_t lastContent = range->header;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        const ParsedLine parsed = parseLine(document.lines[i].text);
+        if (isNamedEntry(parsed) && sameName(parsed.name, key)) {
+            document.lines[i].text = parsed.name + '=' + encodedValue;
+            save(m_path, document);
+            return;
+        }
+        if (parsed.kind == LineKind::Entry)
+            lastContent = i;
+    }
+    // After the section's last entry, so that blank lines and comments that
+    // set off the next section stay in front of it.
+    insertLineAfter(document, lastContent, key.toLocal8Bit() + '=' + encodedValue);
+    save(m_path, document);
+}
+
+void ProfileFile::eraseSection(const QString& section)
+{
+    std::optional<Document> loaded = loadForWriting(m_path);
+    if (!loaded)
+        return;
+    Document& document = *loaded;
+    bool erased = false;
+    std::size_t from = 0;
+    while (const std::optional<SectionRange> range = findSection(document, section, from)) {
+        const auto begin = document.lines.begin();
+        document.lines.erase(begin + static_cast<std::ptrdiff_t>(range->header),
+                             begin + static_cast<std::ptrdiff_t>(range->end));
+        from = range->header;
+        erased = true;
+    }
+    // A file without the section is not rewritten at all, so a read-only file
+    // that never held it raises no error.
+    if (erased)
+        save(m_path, document);
+}
+
+QStringList ProfileFile::readSectionKeys(const QString& section) const
+{
+    const Document document = loadForReading(m_path);
+    const std::optional<SectionRange> range = findSection(document, section);
+    QStringList keys;
+    if (!range)
+        return keys;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        const ParsedLine parsed = parseLine(document.lines[i].text);
+        if (!isNamedEntry(parsed))
+            continue;
+        const QString name = QString::fromLocal8Bit(parsed.name);
+        if (!keys.contains(name, Qt::CaseInsensitive))
+            keys.append(name);
+    }
+    return keys;
+}
+
+} // namespace quillery

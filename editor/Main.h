@@ -1,0 +1,168 @@
+#pragma once
+
+#include "EditorOptions.h"
+#include "ProfileFile.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+
+// The editor's one window: the day's minutes on "Details", the settings on
+// "Options", and "About". The controls keep the names of the window design;
+// the handlers read them, call the core and show the result.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The settings file, open from start-up to the window's close.
+    std::unique_ptr<quillery::ProfileFile> SettingsFile;
+    // The minutes file this run writes, fixed at start-up.
+    QString OutputFilePath;
+    // The number of attendee pages after the first.
+    int AttendeeCount = 0;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+
+    // Details page
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QLabel* Label7;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+    QLabel* Label4;
+    QLineEdit* Edit4;
+    QGroupBox* GroupBox2;
+    QLabel* Label8;
+    QLineEdit* Edit9;
+    QLabel* Label9;
+    QLineEdit* Edit10;
+    QGroupBox* GroupBox3;
+    QLabel* Label10;
+    QLineEdit* Edit11;
+    QLabel* Label11;
+    QLineEdit* Edit12;
+    QGroupBox* GroupBox6;
+    QLabel* Label26;
+    QLabel* Label27;
+    QLabel* Label28;
+    QLabel* Label29;
+    QLabel* Label30;
+    QLabel* Label31;
+    QLineEdit* Edit24;
+    QLineEdit* Edit25;
+    QLineEdit* Edit26;
+    QLineEdit* Edit27;
+    QLineEdit* Edit28;
+    QLineEdit* Edit29;
+    QLabel* Label34;
+    QTabWidget* PageControl2;
+    QWidget* TabSheet4;
+    QTextEdit* AddictRichEdit1;
+    QGroupBox* GroupBox8;
+    QTextEdit* AddictRichEdit2;
+    QPushButton* Button2;
+    QLabel* Label45;
+    QPushButton* Button1;
+    QStatusBar* StatusBar1;
+
+    // Options page
+    QGroupBox* GroupBox1;
+    QLabel* Label14;
+    QLineEdit* Edit8;
+    QLabel* Label1;
+    QLineEdit* Edit7;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QGroupBox* GroupBox7;
+    QLabel* Label12;
+    QLineEdit* Edit19;
+    QLabel* Label13;
+    QLineEdit* Edit20;
+    QLabel* Label23;
+    QLineEdit* Edit21;
+    QLabel* Label24;
+    QLineEdit* Edit22;
+    QLabel* Label25;
+    QLineEdit* Edit23;
+    QLabel* Label32;
+    QLineEdit* Edit30;
+    QPushButton* Button3;
+    QGroupBox* GroupBox9;
+    QLabel* Label37;
+    QLineEdit* Edit31;
+    QLabel* Label38;
+    QLineEdit* Edit32;
+    QGroupBox* GroupBox10;
+    QCheckBox* CheckBox1;
+    QLabel* Label39;
+    QListWidget* ListBox1;
+    QPushButton* Button7;
+    QPushButton* Button8;
+    QLabel* Label40;
+    QLineEdit* Edit33;
+    QLabel* Label41;
+    QLineEdit* edit34;
+    QLabel* Label42;
+    QLineEdit* Edit35;
+
+    // About page
+    QLabel* Image1;
+    QLabel* Label33;
+    QLabel* Label35;
+    QLabel* Label36;
+
+    // "Save Options": stores the options, then copies the custom field
+    // captions and the goals to the Details page and retitles the window.
+    void Button3Click();
+    // The automatic e-mail switch: tells the Details page and greys out the
+    // mail settings when it is off.
+    void CheckBox1Click();
+
+    // Fills the Options page from the settings file; returns SaveDir.
+    QString LoadSettings();
+    // Stores the Options page in the settings file.
+    void SaveSettings();
+
+    // True when the user has changed anything on the Details page.
+    [[nodiscard]] bool DetailsChanged() const;
+
+    // Creates a notes editor in `parent`; every notes editor of the window is
+    // made here.
+    QTextEdit* CreateNotesEditor(QWidget* parent);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateDetailsPage();
+    void CreateOptionsPage();
+    void CreateAboutPage();
+    void SetTabOrder();
+    void ConnectEvents();
+
+    void FormCreate();
+    void FormClose();
+
+    void ShowOptions(const quillery::EditorOptions& options);
+    [[nodiscard]] quillery::EditorOptions GatherOptions() const;
+    void CopyCaptionsAndGoals();
+    void SetCaption(const QString& lead);
+};

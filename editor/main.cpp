@@ -1,0 +1,17 @@
+#include "Application.h"
+#include "Main.h"
+
+int main(int argc, char** argv)
+{
+    // The editor takes no command line: Qt sees the program's name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    (void)argc;
+    quillery::Application app(qtArgc, qtArgv,
+                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
+                                                        QStringLiteral("2.1.0.11"),
+                                                        QStringLiteral("Harnock Inc.")});
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}

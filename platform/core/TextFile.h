@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+namespace quillery {
+
+// Text files hold 8-bit text: the bytes of the locale's encoding, with CR LF
+// line ends. Every open, write and close is checked; the first failure throws
+// UserError with the message of fileErrorMessage().
+
+// Writes a text file, either created anew (emptied when it exists) or
+// extended at its end (the file must exist then).
+class TextFileWriter {
+public:
+    enum class Mode { Create, Append };
+
+    // Opens `path`. Throws UserError when it cannot be opened.
+    TextFileWriter(const QString& path, Mode mode);
+    // Closes the file if close() was not called; errors are lost here, so
+    // callers that care call close().
+    ~TextFileWriter();
+
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // Writes `bytes` as they stand. Throws UserError on failure.
+    void write(QByteArrayView bytes);
+    // Writes `bytes` followed by CR LF. Throws UserError on failure.
+    void writeLine(QByteArrayView bytes);
+    // Flushes and closes. Throws UserError when the data cannot be written.
+    void close();
+
+private:
+    [[noreturn]] void fail(int errorNumber);
+
+    QString m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// Reads a text file line by line. A line ends at CR LF, LF or a lone CR; the
+// line end is not part of the line, and a line end after the last line adds
+// no further line.
+class TextFileReader {
+public:
+    // Opens `path`. Throws UserError when it cannot be opened.
+    explicit TextFileReader(const QString& path);
+    ~TextFileReader();
+
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    // The next line, or nothing at the end of the file. Throws UserError on a
+    // read error.
+    [[nodiscard]] std::optional<QByteArray> readLine();
+    void close();
+
+private:
+    QString m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// Reads a whole file into memory. Throws UserError
+// `Cannot open file "<full path>". <system's description>` when the file
+// cannot be opened or read.
+[[nodiscard]] QByteArray readWholeFile(const QString& path);
+
+// Opens `path` with the C library, `mode` as for fopen. Returns null and
+// leaves errno set on failure. Folders are refused with EISDIR, as Windows
+// refuses them.
+[[nodiscard]] std::FILE* openFile(const QString& path, const char* mode);
+
+} // namespace quillery

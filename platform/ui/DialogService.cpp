@@ -1,0 +1,57 @@
+#include "DialogService.h"
+
+#include "InputBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace quillery {
+
+namespace {
+
+// The real dialogs, parented to the active window so that they stay on top of
+// the program and are modal to it.
+class QtDialogService final : public DialogService {
+public:
+    void showMessage(MessageKind kind, const QString& caption, const QString& text) override
+    {
+        QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+
+    bool askYesNo(const QString& caption, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override
+    {
+        return InputBox(caption, prompt, initial, QApplication::activeWindow());
+    }
+};
+
+QtDialogService g_qtDialogs;
+DialogService* g_dialogs = &g_qtDialogs;
+
+} // namespace
+
+DialogService& dialogs()
+{
+    return *g_dialogs;
+}
+
+ScopedDialogService::ScopedDialogService(DialogService& service)
+    : m_previous(std::exchange(g_dialogs, &service))
+{
+}
+
+ScopedDialogService::~ScopedDialogService()
+{
+    g_dialogs = m_previous;
+}
+
+} // namespace quillery

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quillery {
+
+enum class MessageKind { Error, Notice };
+
+// Every message box and input box of the programs goes through this service,
+// so that tests can answer them without a screen (see ScopedDialogService).
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // A message box with one OK button; Error shows the error icon, Notice none.
+    virtual void showMessage(MessageKind kind, const QString& caption, const QString& text) = 0;
+
+    // A question with Yes and No, No the default. True for Yes.
+    [[nodiscard]] virtual bool askYesNo(const QString& caption, const QString& text) = 0;
+
+    // The modal input box: one field of at most 255 characters starting with
+    // `initial`, OK (default) and Cancel. The field's text for OK, the empty
+    // text for Cancel or closing.
+    [[nodiscard]] virtual QString inputBox(const QString& caption, const QString& prompt,
+                                           const QString& initial) = 0;
+};
+
+// The service in use: the real dialogs unless a test installed its own.
+[[nodiscard]] DialogService& dialogs();
+
+// Installs `service` for the lifetime of the object.
+class ScopedDialogService {
+public:
+    explicit ScopedDialogService(DialogService& service);
+    ~ScopedDialogService();
+
+    ScopedDialogService(const ScopedDialogService&) = delete;
+    ScopedDialogService& operator=(const ScopedDialogService&) = delete;
+
+private:
+    DialogService* m_previous;
+};
+
+} // namespace quillery

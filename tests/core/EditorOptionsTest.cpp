@@ -1,0 +1,138 @@
+#include "EditorOptions.h"
+#include "TempDir.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace quillery;
+
+TEST(SettingsFilePath, ReplacesAThreeLetterExtensionOrAppendsOne)
+{
+    EXPECT_EQ(settingsFilePath(QStringLiteral("C:\\Tools\\quilledit.exe")),
+              QStringLiteral("C:\\Tools\\quilledit.INI"));
+    EXPECT_EQ(settingsFilePath(QStringLiteral("/opt/quillery/quilledit")),
+              QStringLiteral("/opt/quillery/quilledit.INI"));
+    EXPECT_EQ(settingsFilePath(QStringLiteral("/opt/v1.2/quilledit")),
+              QStringLiteral("/opt/v1.2/quilledit.INI"));
+}
+
+TEST(EditorOptions, AbsentFileGivesTheDefaultsAndIsNotCreated)
+{
+    const test::TempDir dir;
+    const ProfileFile file(dir.file(QStringLiteral("quilledit.INI")));
+
+    const EditorOptions options = readEditorOptions(file);
+    EXPECT_EQ(options.company, QStringLiteral("Harnock"));
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(options.customCaptions[i], QStringLiteral("Custom%1").arg(i + 1));
+    EXPECT_EQ(options.goalSales, QStringLiteral("10,000"));
+    EXPECT_EQ(options.goalProd, QStringLiteral("13,500"));
+    EXPECT_TRUE(options.autoEmail);
+    EXPECT_EQ(options.hostAddress, QStringLiteral("minutes@harnock.example"));
+    EXPECT_EQ(options.emailFrom, QStringLiteral("minutes@harnock.example"));
+    EXPECT_EQ(options.emailSubject, QStringLiteral("Minutes Email"));
+    EXPECT_TRUE(options.recipients.isEmpty());
+    EXPECT_EQ(readSaveDir(file, QStringLiteral("/opt/quillery/")), QStringLiteral("/opt/quillery/"));
+    EXPECT_FALSE(QFile::exists(file.path()));
+}
+
+TEST(EditorOptions, OnlyExactlyFalseTurnsTheAutomaticEmailOff)
+{
+    const test::TempDir dir;
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"false", false}, {"False", true}, {"FALSE", true}, {"0", true},
+                 {"no", true},     {"", true},      {"true", true},  {" false ", false}};
+    for (const auto& c : cases) {
+        const QString path = dir.write(QStringLiteral("quilledit.INI"),
+                                       QByteArray("[Options]\r\nAutoEmail=") + c.value + "\r\n");
+        EXPECT_EQ(readEditorOptions(ProfileFile(path)).autoEmail, c.on) << '"' << c.value << '"';
+    }
+}
+
+TEST(EditorOptions, RecipientsAreTheKeysTheSectionReallyHolds)
+{
+    const test::TempDir dir;
+    const struct {
+        const char* name;
+        QByteArray emails;
+        QStringList recipients;
+    } cases[] = {
+        {"numeric keys in numeric order, whatever the file order",
+         "2=c@x\r\n0=a@x\r\n10=k@x\r\n1=b@x\r\n",
+         {"a@x", "b@x", "c@x", "k@x"}},
+        {"a gap loses nothing", "0=a@x\r\n2=c@x\r\n", {"a@x", "c@x"}},
+        {"keys that are no numbers follow in file order", "zeta=z@x\r\n0=a@x\r\nalpha=y@x\r\n",
+         {"a@x", "z@x", "y@x"}},
+        {"an empty value is an empty entry", "0=a@x\r\n1=\r\n2=c@x\r\n", {"a@x", "", "c@x"}},
+        {"a duplicate key counts once, its first value", "0=a@x\r\n0=again@x\r\n", {"a@x"}},
+    };
+    for (const auto& c : cases) {
+        const QString path =
+            dir.write(QStringLiteral("quilledit.INI"), "[Options]\r\nCompany=X\r\n[Emails]\r\n" + c.emails);
+        const QStringList recipients = readEditorOptions(ProfileFile(path)).recipients;
+        EXPECT_EQ(recipients, c.recipients) << c.name;
+        EXPECT_FALSE(recipients.contains(QStringLiteral("Value not read"))) << c.name;
+    }
+}
+
+TEST(EditorOptions, SaveWritesEveryOptionButSaveDirAndRenumbersTheRecipients)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("quilledit.INI"),
+                                   "[Options]\r\nSaveDir=/srv/minutes/\r\n"
+                                   "[Emails]\r\n0=a@x\r\n1=b@x\r\n2=c@x\r\n3=d@x\r\n4=e@x\r\n");
+    ProfileFile file(path);
+    EditorOptions options = readEditorOptions(file);
+    options.company = QStringLiteral("Acme Ltd");
+    options.autoEmail = false;
+    options.recipients = QStringList{QStringLiteral("x@y"), QString(), QStringLiteral("z@y")};
+    writeEditorOptions(file, options);
+
+    EXPECT_EQ(test::readBytes(path),
+              QByteArray("[Options]\r\nSaveDir=/srv/minutes/\r\nCompany=Acme Ltd\r\n"
+                         "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
+                         "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
+                         "GoalSales=10,000\r\nGoalProd=13,500\r\nAutoEmail=false\r\n"
+                         "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
+                         "EmailSubject=Minutes Email\r\n"
+                         "\r\n[Emails]\r\n0=x@y\r\n1=\r\n2=z@y\r\n"));
+
+    // What was saved reads back as it was shown.
+    const EditorOptions again = readEditorOptions(file);
+    EXPECT_EQ(again.recipients, options.recipients);
+    EXPECT_EQ(again.company, options.company);
+    EXPECT_FALSE(again.autoEmail);
+}
+
+TEST(EditorOptions, AnEmptyRecipientListLeavesNoSectionAndBlanksAreDropped)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("quilledit.INI"), "[Emails]\r\n0=a@x\r\n");
+    ProfileFile file(path);
+    EditorOptions options = readEditorOptions(file);
+    options.recipients.clear();
+    options.company = QStringLiteral("  Acme Ltd  ");
+    writeEditorOptions(file, options);
+
+    EXPECT_FALSE(test::readBytes(path).contains("[Emails]"));
+    EXPECT_EQ(readCompany(file), QStringLiteral("Acme Ltd"));
+}
+
+TEST(EditorOptions, SavingStopsAtTheFirstKeyThatCannotBeWritten)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("quilledit.INI"));
+    ASSERT_TRUE(QDir().mkdir(path)) << "a folder in the settings file's place refuses every write";
+    ProfileFile file(path);
+    try {
+        writeEditorOptions(file, readEditorOptions(file));
+        FAIL() << "the save should have failed";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + path);
+    }
+}

@@ -1,0 +1,321 @@
+#include "ProfileFile.h"
+#include "TempDir.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+using namespace quillery;
+
+namespace {
+
+// Byte strings with embedded NULs, which a plain char* would cut short.
+QByteArray operator""_qb(const char* bytes, std::size_t size)
+{
+    return QByteArray(bytes, static_cast<qsizetype>(size));
+}
+
+// Line ends and odd bytes made visible, so that a failed byte-exact
+// comparison shows where the files differ.
+std::string escaped(const QByteArray& bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n\n";
+        else if (byte < 0x20 || byte >= 0x7f)
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0')).toStdString();
+        else
+            text += c;
+    }
+    return text;
+}
+
+template <class Action>
+std::string errorOf(Action action)
+{
+    try {
+        action();
+    } catch (const UserError& error) {
+        return error.message().toStdString();
+    }
+    return "(no error)";
+}
+
+const QString FileName = QStringLiteral("settings.INI");
+
+// A folder with a settings file in it, absent unless a test writes it.
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void writeFile(const std::optional<QByteArray>& bytes) const
+    {
+        if (bytes)
+            test::writeBytes(m_path, *bytes);
+        else
+            QFile::remove(m_path);
+    }
+
+    // The file's bytes, or nullopt when there is no file.
+    [[nodiscard]] std::optional<QByteArray> fileBytes() const
+    {
+        if (!QFileInfo::exists(m_path))
+            return std::nullopt;
+        return test::readBytes(m_path);
+    }
+
+    const test::TempDir m_dir;
+    const QString m_path = m_dir.file(FileName);
+};
+
+} // namespace
+
+TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
+{
+    const QByteArray longLine(100000, 'x');
+    const QByteArray emoji = "\xf0\x9f\x98\x80";
+    const QString x2045(2045, QLatin1Char('x'));
+    const QString x2046(2046, QLatin1Char('x'));
+    const QString x2047(2047, QLatin1Char('x'));
+    const QString dflt = QStringLiteral("(default)");
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file; // nullopt: no file at all
+        const char* section;
+        const char* key;
+        QString expected;
+    } cases[] = {
+        {"absent file", std::nullopt, "S", "k", dflt},
+        {"empty file", ""_qb, "S", "k", dflt},
+        {"absent section", "[T]\r\nk=v\r\n"_qb, "S", "k", dflt},
+        {"absent key", "[S]\r\nj=v\r\n"_qb, "S", "k", dflt},
+        {"names ignore case", "[OpTions]\r\nCompany=Acme\r\n"_qb, "OPTIONS", "company", "Acme"},
+        {"non-ASCII names ignore case", "[\xc3\x9cnits]\r\n\xc3\x84rea=1\r\n"_qb,
+         "\xc3\xbcNITS", "\xc3\xa4REA", "1"},
+        {"empty value is not the default", "[S]\r\nk=\r\n"_qb, "S", "k", ""},
+        {"line without = is a key with an empty value", "[S]\r\n  k  \r\n"_qb, "S", "k", ""},
+        {"blanks around key and value dropped", "[S]\r\n \t k \t=  v  w \t\r\n"_qb, "S", "k",
+         "v  w"},
+        {"blanks around the section name dropped", "  [  S \t]  \r\nk=v\r\n"_qb, "S", "k", "v"},
+        {"value keeps later equals signs", "[S]\r\nk = a=b\r\n"_qb, "S", "k", "a=b"},
+        {"double quotes dropped", "[S]\r\nk=\" v \"\r\n"_qb, "S", "k", " v "},
+        {"single quotes dropped", "[S]\r\nk='v'\r\n"_qb, "S", "k", "v"},
+        {"only one pair of quotes dropped", "[S]\r\nk=\"\"v\"\"\r\n"_qb, "S", "k", "\"v\""},
+        {"unmatched quotes kept", "[S]\r\nk=\"v'\r\n"_qb, "S", "k", "\"v'"},
+        {"quote at one end only kept", "[S]\r\nk=\"v\r\n"_qb, "S", "k", "\"v"},
+        {"lone quote kept", "[S]\r\nk=\"\r\n"_qb, "S", "k", "\""},
+        {"empty quotes give empty text", "[S]\r\nk=''\r\n"_qb, "S", "k", ""},
+        {"value ends at NUL", "[S]\r\nk=ab\0cd\r\nj=2\r\n"_qb, "S", "k", "ab"},
+        {"blanks before NUL dropped", "[S]\r\nk=ab \0 cd\r\n"_qb, "S", "k", "ab"},
+        {"value cut at 2047", "[S]\r\nk=" + QByteArray(3000, 'x') + "\r\n", "S", "k", x2047},
+        {"quotes dropped before the cut", "[S]\r\nk=\"" + QByteArray(3000, 'x') + "\"", "S", "k",
+         x2047},
+        {"cut keeps a whole surrogate pair", "[S]\r\nk=" + QByteArray(2045, 'x') + emoji + "yy",
+         "S", "k", x2045 + QString::fromUtf8(emoji)},
+        {"cut never splits a surrogate pair", "[S]\r\nk=" + QByteArray(2046, 'x') + emoji + "yy",
+         "S", "k", x2046},
+        {"LF file", "[S]\nj=1\nk=v\n"_qb, "S", "k", "v"},
+        {"stray CR before the line end", "[S]\r\nk=v\r\r\n"_qb, "S", "k", "v"},
+        {"no final line end", "[S]\r\nk=v"_qb, "S", "k", "v"},
+        {"missing ] runs to the line end", "[S\r\nk=v\r\n"_qb, "S", "k", "v"},
+        {"text after ] ignored", "[S] trailing\r\nk=v\r\n"_qb, "S", "k", "v"},
+        {"duplicate section: first counts", "[S]\r\nk=1\r\n[T]\r\n[s]\r\nk=2\r\nj=3\r\n"_qb, "S",
+         "k", "1"},
+        {"duplicate section: second is not read", "[S]\r\nk=1\r\n[s]\r\nj=3\r\n"_qb, "S", "j",
+         dflt},
+        {"duplicate key: first counts", "[S]\r\nk=1\r\nK=2\r\n"_qb, "S", "k", "1"},
+        {"comment is no entry", "[S]\r\n;k=1\r\n  ; k=2\r\n"_qb, "S", "k", dflt},
+        {"entry after a comment", "[S]\r\n;k=1\r\nk=2\r\n"_qb, "S", "k", "2"},
+        {"lines before the first header are no entries", "k=1\r\n[S]\r\n"_qb, "S", "k", dflt},
+        {"lines before the first header belong to no section", "k=1\r\n[S]\r\n"_qb, "", "k",
+         dflt},
+        {"entry of the next section not read", "[S]\r\n\r\n[T]\r\nk=v\r\n"_qb, "S", "k", dflt},
+        {"empty key name is no key", "[S]\r\n=v\r\n"_qb, "S", "", dflt},
+        {"garbage bytes around", "\xff\xfe\x80[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S",
+         "k", "v"},
+        {"garbage value", "[S]\r\nk=\xff\r\n"_qb, "S", "k", QString(QChar::ReplacementCharacter)},
+        {"line of 100,000 characters", "[S]\r\n" + longLine + "\r\nk=v\r\n", "S", "k", "v"},
+        {"value of 100,000 characters", "[S]\r\nk=" + longLine, "S", "k", x2047},
+        {"header of 100,000 characters", "[" + longLine + "\r\nk=v\r\n", "S", "k", dflt},
+        {"UTF-8 value", "[S]\r\nk=caf\xc3\xa9 \xe2\x82\xac\r\n"_qb, "S", "k",
+         "caf\xc3\xa9 \xe2\x82\xac"},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.file);
+        const ProfileFile file(m_path);
+        EXPECT_EQ(file.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), dflt)
+                      .toStdString(),
+                  c.expected.toStdString())
+            << c.name;
+    }
+}
+
+TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
+{
+    using Operation = std::function<void(ProfileFile&)>;
+    const auto write = [](const char* section, const char* key, const char* value) -> Operation {
+        return [=](ProfileFile& file) {
+            file.writeString(QString::fromUtf8(section), QString::fromUtf8(key),
+                             QString::fromUtf8(value));
+        };
+    };
+    const auto erase = [](const char* section) -> Operation {
+        return [=](ProfileFile& file) { file.eraseSection(QString::fromUtf8(section)); };
+    };
+    const auto both = [](Operation first, Operation second) -> Operation {
+        return [=](ProfileFile& file) {
+            first(file);
+            second(file);
+        };
+    };
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before; // nullopt: no file
+        Operation operation;
+        std::optional<QByteArray> after;
+    } cases[] = {
+        {"replace in place, in the file's spelling, other lines untouched",
+         "; top \r\n[S]\r\n  Key =  old ; x\r\n\tother = 1 \r\n\r\n[T]\r\nkey=t\r\n"_qb,
+         write("s", "KEY", "new"),
+         "; top \r\n[S]\r\nKey=new\r\n\tother = 1 \r\n\r\n[T]\r\nkey=t\r\n"_qb},
+        {"replace the first of duplicate keys in the first of duplicate sections",
+         "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n"_qb, write("S", "k", "x"),
+         "[S]\r\nk=x\r\nk=2\r\n[S]\r\nk=3\r\n"_qb},
+        {"replace a key written without =", "[S]\r\nk\r\n"_qb, write("S", "K", "v"),
+         "[S]\r\nk=v\r\n"_qb},
+        {"replace under a header missing ]", "[S\r\nk=1\r\n"_qb, write("S", "k", "2"),
+         "[S\r\nk=2\r\n"_qb},
+        {"replace a last line without line end", "[S]\r\nk=1"_qb, write("S", "k", "2"),
+         "[S]\r\nk=2"_qb},
+        {"add after the last entry, before comments and blank lines",
+         "[A]\r\na=1\r\n; about B\r\n\r\n[B]\r\nb=1\r\n"_qb, write("A", "New", "2"),
+         "[A]\r\na=1\r\nNew=2\r\n; about B\r\n\r\n[B]\r\nb=1\r\n"_qb},
+        {"add to a section without entries", "[A]\r\n\r\n[B]\r\n"_qb, write("a", "n", "2"),
+         "[A]\r\nn=2\r\n\r\n[B]\r\n"_qb},
+        {"add to the first of duplicate sections", "[S]\r\na=1\r\n[s]\r\nb=2\r\n"_qb,
+         write("S", "b", "3"), "[S]\r\na=1\r\nb=3\r\n[s]\r\nb=2\r\n"_qb},
+        {"add keeps a key of the same name before the first header",
+         "k=1\r\n[S]\r\n"_qb, write("S", "k", "2"), "k=1\r\n[S]\r\nk=2\r\n"_qb},
+        {"add a section after a blank line", "[A]\r\na=1\r\n"_qb, write("B", "b", "2"),
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb},
+        {"add a section to a file ending in a blank line", "[A]\r\na=1\r\n\r\n"_qb,
+         write("B", "b", "2"), "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb},
+        {"add a section to an empty file", ""_qb, write("B", "b", "2"), "[B]\r\nb=2\r\n"_qb},
+        {"create a new file", std::nullopt, write("S", "k", "v"), "[S]\r\nk=v\r\n"_qb},
+        {"LF file: add an entry", "[A]\na=1\n\n[B]\n"_qb, write("A", "b", "2"),
+         "[A]\na=1\nb=2\n\n[B]\n"_qb},
+        {"LF file: add a section", "[A]\na=1\n"_qb, write("B", "b", "2"),
+         "[A]\na=1\n\n[B]\nb=2\n"_qb},
+        {"the first line end sets the file's line end", "[A]\nx=1\r\n"_qb, write("B", "b", "2"),
+         "[A]\nx=1\r\n\n[B]\nb=2\n"_qb},
+        {"no final line end: add an entry", "[A]\r\na=1"_qb, write("A", "b", "2"),
+         "[A]\r\na=1\r\nb=2\r\n"_qb},
+        {"no final line end: add a section", "[A]\na=1"_qb, write("B", "b", "2"),
+         "[A]\na=1\n\n[B]\nb=2\n"_qb},
+        {"no line end at all gets CR LF", "[A]"_qb, write("A", "k", "v"), "[A]\r\nk=v\r\n"_qb},
+        {"line breaks in a value written as blanks", "[S]\r\nk=1\r\n"_qb,
+         write("S", "k", "a\r\nb\nc\r"), "[S]\r\nk=a  b c \r\n"_qb},
+        {"UTF-8 value and names", ""_qb, write("\xc3\x9c", "\xc3\xa4", "caf\xc3\xa9"),
+         "[\xc3\x9c]\r\n\xc3\xa4=caf\xc3\xa9\r\n"_qb},
+        {"garbage and NUL bytes elsewhere kept", "\xff\0\r\n[S]\r\nk=1\r\n\x80\x81\r\n"_qb,
+         write("S", "k", "2"), "\xff\0\r\n[S]\r\nk=2\r\n\x80\x81\r\n"_qb},
+        {"erase every section of the name",
+         "; top\r\n[A]\r\na=1\r\n\r\n[E]\r\n0=x\r\n; note\r\n\r\n[B]\r\nb=1\r\n[e]\r\n1=y"_qb,
+         erase("E"), "; top\r\n[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n"_qb},
+        {"erase the only section", "[E]\r\n0=x\r\n"_qb, erase("E"), ""_qb},
+        {"erase and write again keeps the file's shape",
+         "[Options]\r\nc=1\r\n\r\n[Emails]\r\n0=a\r\n1=b\r\n"_qb,
+         both(erase("Emails"), write("Emails", "0", "c")),
+         "[Options]\r\nc=1\r\n\r\n[Emails]\r\n0=c\r\n"_qb},
+        {"erase an absent section leaves the file as it was", "[A]\n  a = 1 \r\n\r\n[B"_qb,
+         erase("E"), "[A]\n  a = 1 \r\n\r\n[B"_qb},
+        {"erase on an absent file creates none", std::nullopt, erase("E"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.before);
+        ProfileFile file(m_path);
+        c.operation(file);
+        const std::optional<QByteArray> after = fileBytes();
+        ASSERT_EQ(after.has_value(), c.after.has_value()) << c.name;
+        if (after) {
+            EXPECT_EQ(escaped(*after), escaped(*c.after)) << c.name;
+        }
+    }
+}
+
+TEST_F(ProfileFileTest, WrittenValuesReadBackAndEveryReadSeesTheFile)
+{
+    ProfileFile writer(m_path);
+    const ProfileFile reader(m_path);
+    EXPECT_EQ(reader.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")),
+              QStringLiteral("none"));
+
+    writer.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(reader.readString(QStringLiteral("s"), QStringLiteral("K"), QString()),
+              QStringLiteral("caf\u00e9"));
+
+    test::writeBytes(m_path, "[S]\r\nk=changed outside\r\n");
+    EXPECT_EQ(reader.readString(QStringLiteral("S"), QStringLiteral("k"), QString()),
+              QStringLiteral("changed outside"));
+    EXPECT_EQ(reader.readSectionKeys(QStringLiteral("S")), QStringList{QStringLiteral("k")});
+}
+
+TEST_F(ProfileFileTest, SectionKeysComeInFileOrderEachOnce)
+{
+    test::writeBytes(m_path, "k=before\r\n"
+                             "[E]\r\n"
+                             "2=a\r\n"
+                             "0 = b\r\n"
+                             "; 5=c\r\n"
+                             "\r\n"
+                             "Name\r\n"
+                             "=anonymous\r\n"
+                             "2=d\r\n"
+                             "nAME=e\r\n"
+                             "\xc3\x9c=f\r\n"
+                             "\xc3\xbc=g\r\n"
+                             "[F]\r\n"
+                             "f=1\r\n"
+                             "[e]\r\n"
+                             "9=z\r\n");
+    const ProfileFile file(m_path);
+    EXPECT_EQ(file.readSectionKeys(QStringLiteral("e")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("Name"),
+                           QStringLiteral("\u00dc")}));
+    EXPECT_EQ(file.readSectionKeys(QStringLiteral("G")), QStringList());
+    const ProfileFile absent(m_dir.file(QStringLiteral("absent.INI")));
+    EXPECT_EQ(absent.readSectionKeys(QStringLiteral("E")), QStringList());
+}
+
+TEST_F(ProfileFileTest, RefusedWritesRaiseUnableToWrite)
+{
+    const QString folder = m_dir.file(QStringLiteral("folder.INI"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.INI")));
+    const QString inMissingFolder = m_dir.file(QStringLiteral("nowhere/settings.INI"));
+    const auto message = [](const QString& path) {
+        return "Unable to write to " + path.toStdString();
+    };
+
+    ProfileFile onFolder(folder);
+    EXPECT_EQ(onFolder.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(onFolder.readSectionKeys(QStringLiteral("S")), QStringList());
+    EXPECT_EQ(errorOf([&] { onFolder.writeString(QStringLiteral("S"), QStringLiteral("k"), {}); }),
+              message(folder));
+    EXPECT_EQ(errorOf([&] { onFolder.eraseSection(QStringLiteral("S")); }), message(folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    ProfileFile inNowhere(inMissingFolder);
+    EXPECT_EQ(errorOf([&] { inNowhere.writeString(QStringLiteral("S"), QStringLiteral("k"), {}); }),
+              message(inMissingFolder));
+    EXPECT_EQ(errorOf([&] { inNowhere.eraseSection(QStringLiteral("S")); }), "(no error)");
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("nowhere"))));
+}

@@ -1,0 +1,225 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace quillery::test {
+
+namespace {
+
+constexpr int StopTimeoutMs = 5000;
+
+struct XFreeDeleter {
+    void operator()(void* data) const
+    {
+        if (data)
+            XFree(data);
+    }
+};
+
+template <class T>
+using XPointer = std::unique_ptr<T, XFreeDeleter>;
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+// An 8-bit property's bytes and type; nothing when the window lacks it or
+// has gone.
+struct TextProperty {
+    QByteArray bytes;
+    Atom type = 0;
+};
+
+std::optional<TextProperty> textProperty(Display* display, Window window, Atom name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    // Titles are short; 4096 32-bit units is far more than any title needs.
+    if (XGetWindowProperty(display, window, name, 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data)
+        != Success)
+        return std::nullopt;
+    const XPointer<unsigned char> owned(data);
+    if (type == 0 || format != 8)
+        return std::nullopt;
+    return TextProperty{
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count)), type};
+}
+
+} // namespace
+
+// Windows of a program under test come and go while they are being looked at;
+// Xlib's default handler would end the whole test process on the resulting
+// BadWindow, where a vanished window should simply read as absent.
+struct XSession::ErrorTrap {
+    ErrorTrap()
+        : m_previous(XSetErrorHandler(&ignore))
+    {
+    }
+    ~ErrorTrap() { XSetErrorHandler(m_previous); }
+
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int ignore(Display*, XErrorEvent*) { return 0; }
+
+    XErrorHandler m_previous;
+};
+
+void XSession::DisplayCloser::operator()(_XDisplay* display) const
+{
+    XCloseDisplay(display);
+}
+
+bool XSession::serverInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+XSession::XSession(std::chrono::milliseconds startTimeout)
+{
+    const QDeadlineTimer deadline(startTimeout);
+    // With -displayfd the server picks a free display itself and reports it
+    // only once it accepts clients: tests running side by side never collide,
+    // and nobody connects too early.
+    m_server.setProgram(QStringLiteral("Xvfb"));
+    m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    m_server.start(QIODevice::ReadOnly);
+    if (!m_server.waitForStarted(remainingMs(deadline))) {
+        m_error = QStringLiteral("cannot start Xvfb: ") + m_server.errorString();
+        stopServer();
+        return;
+    }
+
+    QByteArray output;
+    while (!output.contains('\n') && m_server.waitForReadyRead(remainingMs(deadline)))
+        output += m_server.readAllStandardOutput();
+    bool isNumber = false;
+    const int display = output.left(output.indexOf('\n')).trimmed().toInt(&isNumber);
+    if (!output.contains('\n') || !isNumber) {
+        m_error = QStringLiteral("Xvfb reported no display within %1 ms; it said: %2")
+                      .arg(startTimeout.count())
+                      .arg(QString::fromLocal8Bit(output + m_server.readAllStandardError()));
+        stopServer();
+        return;
+    }
+    m_displayName = QStringLiteral(":%1").arg(display);
+
+    m_errorTrap = std::make_unique<ErrorTrap>();
+    m_display.reset(XOpenDisplay(m_displayName.toLocal8Bit().constData()));
+    if (!m_display) {
+        m_error = QStringLiteral("cannot connect to Xvfb on ") + m_displayName;
+        m_errorTrap.reset();
+        stopServer();
+    }
+}
+
+XSession::~XSession()
+{
+    // The connection goes before the server, so that Xlib never sees the
+    // server vanish under it (which it answers by ending the process).
+    m_display.reset();
+    m_errorTrap.reset();
+    stopServer();
+}
+
+void XSession::stopServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    // A terminated server removes its lock file and socket; a killed one
+    // leaves them behind for the machine.
+    m_server.terminate();
+    if (!m_server.waitForFinished(StopTimeoutMs)) {
+        m_server.kill();
+        m_server.waitForFinished(StopTimeoutMs);
+    }
+}
+
+std::vector<XSession::TopLevelWindow> XSession::topLevelWindows() const
+{
+    std::vector<TopLevelWindow> windows;
+    if (!m_display)
+        return windows;
+    Display* display = m_display.get();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    // No window manager runs on this server, so programs' top-level windows
+    // are the root's own children rather than frames' children.
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return windows;
+    const XPointer<Window> owned(children);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        // Hidden helper windows and override-redirect pop-ups are nothing a
+        // user would see as a window with a close box.
+        if (!XGetWindowAttributes(display, children[i], &attributes)
+            || attributes.map_state != IsViewable || attributes.override_redirect)
+            continue;
+        windows.push_back({children[i], titleOf(children[i])});
+    }
+    return windows;
+}
+
+QString XSession::titleOf(WindowId window) const
+{
+    Display* display = m_display.get();
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    // Window managers prefer the UTF-8 title and fall back to the ICCCM one.
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+        const auto title = textProperty(display, window, XInternAtom(display, name, False));
+        if (!title)
+            continue;
+        // STRING is Latin-1, and ASCII reads the same in every other encoding.
+        return title->type == utf8 ? QString::fromUtf8(title->bytes)
+                                   : QString::fromLatin1(title->bytes);
+    }
+    return {};
+}
+
+bool XSession::requestClose(WindowId window) const
+{
+    if (!m_display)
+        return false;
+    Display* display = m_display.get();
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+
+    Atom* supported = nullptr;
+    int count = 0;
+    if (!XGetWMProtocols(display, window, &supported, &count))
+        return false;
+    const XPointer<Atom> owned(supported);
+    if (std::find(supported, supported + count, deleteWindow) == supported + count)
+        return false;
+
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return sent != 0;
+}
+
+} // namespace quillery::test

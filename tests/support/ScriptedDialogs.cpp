@@ -1,0 +1,49 @@
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace quillery::test {
+
+ScriptedDialogs::ScriptedDialogs()
+    : m_installed(*this)
+{
+}
+
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList texts;
+    for (const Message& message : m_messages)
+        texts.append(message.text);
+    return texts;
+}
+
+void ScriptedDialogs::showMessage(MessageKind kind, const QString& caption, const QString& text)
+{
+    m_messages.push_back({kind, caption, text});
+}
+
+bool ScriptedDialogs::askYesNo(const QString& caption, const QString& text)
+{
+    m_questions.append(caption + QStringLiteral(": ") + text);
+    if (m_yesNo.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool answer = m_yesNo.front();
+    m_yesNo.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::inputBox(const QString& caption, const QString& prompt, const QString&)
+{
+    m_prompts.append(caption + QStringLiteral(": ") + prompt);
+    if (m_inputs.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+        return {};
+    }
+    QString answer = m_inputs.front();
+    m_inputs.pop_front();
+    return answer;
+}
+
+} // namespace quillery::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace quillery::test {
+
+// A dialog service that answers from a script and records what was shown.
+// It installs itself for its lifetime. A question or input box without a
+// scripted answer fails the test.
+class ScriptedDialogs final : public DialogService {
+public:
+    struct Message {
+        MessageKind kind;
+        QString caption;
+        QString text;
+    };
+
+    ScriptedDialogs();
+
+    void answerYesNo(bool yes) { m_yesNo.push_back(yes); }
+    void answerInput(const QString& text) { m_inputs.push_back(text); }
+
+    [[nodiscard]] const std::vector<Message>& messages() const { return m_messages; }
+    [[nodiscard]] QStringList messageTexts() const;
+    [[nodiscard]] const QStringList& questions() const { return m_questions; }
+    [[nodiscard]] const QStringList& prompts() const { return m_prompts; }
+    // True when every scripted answer was used.
+    [[nodiscard]] bool allAnswered() const { return m_yesNo.empty() && m_inputs.empty(); }
+
+    void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
+    bool askYesNo(const QString& caption, const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+
+private:
+    ScopedDialogService m_installed;
+    std::vector<Message> m_messages;
+    QStringList m_questions;
+    QStringList m_prompts;
+    std::deque<bool> m_yesNo;
+    std::deque<QString> m_inputs;
+};
+
+} // namespace quillery::test

@@ -1,0 +1,37 @@
+#include "TempDir.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace quillery::test {
+
+TempDir::TempDir()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempDir::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = file(name);
+    writeBytes(path, bytes);
+    return path;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+} // namespace quillery::test
