@@ -35,9 +35,20 @@ void showAndSettle(QWidget& window)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// The kinds of control the editor's window holds, one entry per control of
-// its design (the parts that composite controls make for themselves aside).
-std::vector<std::function<QWidget*(QWidget*)>> g_controls;
+// The editor's window as a tree of plain controls: for each control of its
+// design, its kind, its parent among them (-1 for the window) and whether it
+// is a page of a tab control.
+struct ControlSpec {
+    std::function<QWidget*(QWidget*)> make;
+    int parent;
+    bool page;
+    int pageIndex; // a page's place in its tab control; -1 for other controls
+    bool currentPage;
+    QRect geometry;
+    QString text;
+};
+std::vector<ControlSpec> g_controls;
+QFont g_windowFont;
 
 template <class Control>
 std::function<QWidget*(QWidget*)> factory()
@@ -45,34 +56,85 @@ std::function<QWidget*(QWidget*)> factory()
     return [](QWidget* parent) -> QWidget* { return new Control(parent); };
 }
 
+// The text a control shows, so that the bare window lays out and draws as
+// much text as the editor's.
+QString textOf(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(control))
+        return group->title();
+    return {};
+}
+
+void setTextOf(QWidget* control, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(text);
+}
+
+std::function<QWidget*(QWidget*)> factoryFor(const QWidget* control)
+{
+    if (qobject_cast<const QLabel*>(control))
+        return factory<QLabel>();
+    if (qobject_cast<const QLineEdit*>(control))
+        return factory<QLineEdit>();
+    if (qobject_cast<const QPushButton*>(control))
+        return factory<QPushButton>();
+    if (qobject_cast<const QCheckBox*>(control))
+        return factory<QCheckBox>();
+    if (qobject_cast<const QGroupBox*>(control))
+        return factory<QGroupBox>();
+    if (qobject_cast<const QTabWidget*>(control))
+        return factory<QTabWidget>();
+    if (qobject_cast<const QTextEdit*>(control))
+        return factory<QTextEdit>();
+    if (qobject_cast<const QListWidget*>(control))
+        return factory<QListWidget>();
+    if (qobject_cast<const QStatusBar*>(control))
+        return factory<QStatusBar>();
+    return factory<QWidget>();
+}
+
+bool isDesignedControl(const QWidget* widget)
+{
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
 void recordEditorControls()
 {
     QTemporaryDir dir;
     const quillery::ScopedProgramPath program(dir.filePath(QStringLiteral("quilledit")));
     TForm1 form;
-    for (QWidget* child : form.findChildren<QWidget*>()) {
-        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
+    g_windowFont = form.font();
+    QList<const QWidget*> recorded;
+    for (const QWidget* child : form.findChildren<QWidget*>()) {
+        if (!isDesignedControl(child))
             continue;
-        if (qobject_cast<QLabel*>(child))
-            g_controls.push_back(factory<QLabel>());
-        else if (qobject_cast<QLineEdit*>(child))
-            g_controls.push_back(factory<QLineEdit>());
-        else if (qobject_cast<QPushButton*>(child))
-            g_controls.push_back(factory<QPushButton>());
-        else if (qobject_cast<QCheckBox*>(child))
-            g_controls.push_back(factory<QCheckBox>());
-        else if (qobject_cast<QGroupBox*>(child))
-            g_controls.push_back(factory<QGroupBox>());
-        else if (qobject_cast<QTabWidget*>(child))
-            g_controls.push_back(factory<QTabWidget>());
-        else if (qobject_cast<QTextEdit*>(child))
-            g_controls.push_back(factory<QTextEdit>());
-        else if (qobject_cast<QListWidget*>(child))
-            g_controls.push_back(factory<QListWidget>());
-        else if (qobject_cast<QStatusBar*>(child))
-            g_controls.push_back(factory<QStatusBar>());
-        else
-            g_controls.push_back(factory<QWidget>());
+        // A page's parent is its tab control's inner stack.
+        const QWidget* parent = child->parentWidget();
+        while (parent != &form && !isDesignedControl(parent))
+            parent = parent->parentWidget();
+        const bool page = qobject_cast<const QTabWidget*>(parent) != nullptr
+            && child->parentWidget() != parent;
+        const auto* tabs = qobject_cast<const QTabWidget*>(parent);
+        const int pageIndex = page ? tabs->indexOf(child) : -1;
+        g_controls.push_back({factoryFor(child), int(recorded.indexOf(parent)), page, pageIndex,
+                              page && tabs->currentIndex() == pageIndex, child->geometry(),
+                              textOf(child)});
+        recorded.append(child);
     }
 }
 
@@ -91,12 +153,25 @@ void BM_BareWindowStartup(benchmark::State& state)
     for (auto _ : state) {
         QWidget window;
         window.setFixedSize(544, 457);
-        int i = 0;
-        for (const auto& make : g_controls) {
-            QWidget* control = make(&window);
-            control->setGeometry((i * 7) % 500, (i * 5) % 420, 60, 21);
-            ++i;
+        window.setFont(g_windowFont);
+        std::vector<QWidget*> made;
+        made.reserve(g_controls.size());
+        std::vector<std::pair<QTabWidget*, QWidget*>> currentPages;
+        for (const ControlSpec& spec : g_controls) {
+            QWidget* parent = spec.parent < 0 ? &window : made[size_t(spec.parent)];
+            QWidget* control = spec.make(spec.page ? nullptr : parent);
+            if (spec.page) {
+                auto* tabs = static_cast<QTabWidget*>(parent);
+                tabs->insertTab(spec.pageIndex, control, QStringLiteral("Page"));
+                if (spec.currentPage)
+                    currentPages.push_back({tabs, control});
+            } else
+                control->setGeometry(spec.geometry);
+            setTextOf(control, spec.text);
+            made.push_back(control);
         }
+        for (const auto& [tabs, page] : currentPages)
+            tabs->setCurrentWidget(page);
         showAndSettle(window);
     }
 }

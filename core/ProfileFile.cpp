@@ -138,6 +138,9 @@ struct ParsedLine {
         throw writeError(path);
     if (!info.exists())
         return std::nullopt;
+    // A read-only settings file is the user's wish that it stays as it is.
+    if (!info.isWritable())
+        throw writeError(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw writeError(path);
@@ -150,6 +153,9 @@ struct ParsedLine {
 void save(const QString& path, const Document& document)
 {
     QSaveFile file(path);
+    // In a folder that takes no new files, a writable file is still written,
+    // in place.
+    file.setDirectWriteFallback(true);
     const QByteArray bytes = join(document);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw writeError(path);

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DatePatterns.h"
 #include "DialogService.h"
+#include "ErrorHandler.h"
 #include "ProgramLocation.h"
 
 #include <QCheckBox>
@@ -51,10 +52,13 @@ QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption, i
 }
 
 // Labels size themselves to their text, as the design's auto-sized labels do.
+// The size comes from the font alone: asking the label for its size hint
+// would polish it long before the window is shown.
 void setLabelText(QLabel* label, const QString& text)
 {
     label->setText(text);
-    label->adjustSize();
+    const QFontMetrics metrics(label->font());
+    label->resize(metrics.size(Qt::TextShowMnemonic, text));
 }
 
 QLabel* newLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
@@ -307,8 +311,8 @@ void TForm1::SetTabOrder()
 
 void TForm1::ConnectEvents()
 {
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connectHandler(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
 }
 
 void TForm1::FormCreate()
@@ -437,6 +441,6 @@ void TForm1::closeEvent(QCloseEvent* event)
         && !dialogs().askYesNo(applicationTitle(),
                                QStringLiteral("The minutes have not been saved. Close without saving them?")))
         return;
-    FormClose();
-    event->accept();
+    if (runHandler([this] { FormClose(); }))
+        event->accept();
 }

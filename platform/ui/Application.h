@@ -11,10 +11,10 @@ struct ApplicationInfo {
     QString organization; // the publisher
 };
 
-// The application object of both programs. It names the program and is the
-// one place where an error thrown by an event handler is caught: the handler
-// ends at the failing step, the error's message is shown by the error
-// handler, and the program goes on running.
+// The application object of both programs. It names the program. Handlers
+// run through runHandler (ErrorHandler.h), which shows their errors; notify()
+// is the last line for an error that escapes elsewhere from an event: it is
+// shown the same way and the program goes on running.
 class Application : public QApplication {
     Q_OBJECT
 

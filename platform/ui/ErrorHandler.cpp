@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DialogService.h"
+#include "UserError.h"
 
 namespace quillery {
 
@@ -20,6 +21,19 @@ void showErrorMessage(const QString& message)
 void showNotice(const QString& message)
 {
     dialogs().showMessage(MessageKind::Notice, applicationTitle(), message);
+}
+
+bool runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const UserError& error) {
+        showErrorMessage(error.message());
+    } catch (const std::exception& error) {
+        showErrorMessage(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
 }
 
 } // namespace quillery

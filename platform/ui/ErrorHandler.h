@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace quillery {
 
@@ -15,5 +18,21 @@ void showErrorMessage(const QString& message);
 
 // A plain notice: captioned with the application title, no icon, one OK button.
 void showNotice(const QString& message);
+
+// Runs an event handler. An error it throws ends it at the failing step and
+// is shown by the error handler; the program goes on. Returns false when the
+// handler failed.
+bool runHandler(const std::function<void()>& handler);
+
+// Connects `signal` of `sender` to the handler `method` of `receiver`
+// through runHandler, so that no error of the handler crosses Qt's event
+// delivery.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection connectHandler(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*method)())
+{
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, method] { runHandler([&] { (receiver->*method)(); }); });
+}
 
 } // namespace quillery

@@ -23,6 +23,7 @@ using quillery::test::XSession;
 namespace {
 
 constexpr std::chrono::milliseconds ServerStartTimeout = 10s;
+constexpr std::chrono::milliseconds ProgramStartTimeout = 10s;
 constexpr std::chrono::milliseconds WindowTimeout = 20s;
 constexpr std::chrono::milliseconds ExitTimeout = 20s;
 constexpr std::chrono::milliseconds SearchPace = 50ms;
@@ -175,14 +176,19 @@ TEST(EditorEndToEnd, ClosingTheUntouchedWindowLeavesTheDefaultSettings)
     ASSERT_TRUE(session.isOpen()) << text(session.error());
 
     ChildProgram editor(program, folder.path(), environmentOn(session));
-    ASSERT_TRUE(editor.process().waitForStarted(ms(ExitTimeout)))
+    ASSERT_TRUE(editor.process().waitForStarted(ms(ProgramStartTimeout)))
         << "cannot start " << text(program) << ": " << text(editor.process().errorString());
 
     const WindowSearch search = waitForEditorWindow(session, editor.process(), WindowTimeout);
     ASSERT_TRUE(search.window) << "no window titled \"" << text(TitleLead) << "<date>"
                                << text(TitleTail) << "\" appeared; windows on the screen: ["
                                << text(search.seen.join(QStringLiteral(" | ")))
-                               << "]; editor output: " << editor.output();
+                               << "]; the editor "
+                               << (editor.process().state() == QProcess::NotRunning
+                                       ? "exited with code "
+                                             + std::to_string(editor.process().exitCode())
+                                       : std::string("still runs"))
+                               << "; its output: " << editor.output();
 
     ASSERT_TRUE(session.requestClose(search.window->id))
         << "the editor's window does not take close requests (WM_DELETE_WINDOW)";
