@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "ProgramLocation.h"
+#include "UserError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -389,6 +390,17 @@ void TForm1::SetCaption(const QString& lead)
 {
     setWindowTitle(lead + formatLongDate(currentDateTime().date()) + QStringLiteral(" - ")
                    + readCompany(*SettingsFile));
+}
+
+void TForm1::Button1Click()
+{
+    if (CheckBox1->isChecked())
+        MailNewestMinutes();
+}
+
+void TForm1::MailNewestMinutes()
+{
+    throw UserError(QStringLiteral("Sending the minutes by e-mail is not available yet"));
 }
 
 void TForm1::Button3Click()

@@ -128,6 +128,13 @@ public:
     QLabel* Label35;
     QLabel* Label36;
 
+    // "Quit/Save": mails the newest minutes when the automatic e-mail is on,
+    // writes the day's minutes file and ends the program.
+    void Button1Click();
+    // Mails the newest minutes file of the output folder to the recipients;
+    // returns once the server has accepted it. Throws UserError on failure.
+    void MailNewestMinutes();
+
     // "Save Options": stores the options, then copies the custom field
     // captions and the goals to the Details page and retitles the window.
     void Button3Click();

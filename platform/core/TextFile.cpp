@@ -9,6 +9,12 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace quillery {
 
 std::FILE* openFile(const QString& path, const char* mode)
@@ -37,15 +43,31 @@ int errnoOr(int fallback)
     return errno != 0 ? errno : fallback;
 }
 
+bool truncateFile(std::FILE* file)
+{
+#ifdef _WIN32
+    return _chsize_s(_fileno(file), 0) == 0;
+#else
+    return ::ftruncate(fileno(file), 0) == 0;
+#endif
+}
+
 } // namespace
 
-TextFileWriter::TextFileWriter(const QString& path, Mode mode)
+TextFileWriter::TextFileWriter(const QString& path, Mode mode, FileLock lock)
     : m_path(path)
 {
-    // "r+b" then seeking to the end appends without creating the file.
-    m_file = openFile(path, mode == Mode::Create ? "wb" : "r+b");
+    // "r+b" then seeking to the end appends without creating the file. A
+    // locked file to be emptied is emptied only once the lock is held, so
+    // that a file another program holds keeps its content.
+    const bool emptyAfterLock = mode == Mode::Create && lock != FileLock::None;
+    m_file = openFile(path, mode == Mode::Append ? "r+b" : emptyAfterLock ? "ab" : "wb");
     if (m_file == nullptr)
         throwFileError(errnoOr(EIO), path);
+    if (!lockFile(m_file, lock))
+        fail(errnoOr(EWOULDBLOCK));
+    if (emptyAfterLock && !truncateFile(m_file))
+        fail(errnoOr(EIO));
     if (mode == Mode::Append && std::fseek(m_file, 0, SEEK_END) != 0)
         fail(errnoOr(EIO));
 }
@@ -94,12 +116,17 @@ void TextFileWriter::close()
         throwFileError(errnoOr(EIO), m_path);
 }
 
-TextFileReader::TextFileReader(const QString& path)
+TextFileReader::TextFileReader(const QString& path, FileLock lock)
     : m_path(path)
 {
     m_file = openFile(path, "rb");
     if (m_file == nullptr)
         throwFileError(errnoOr(EIO), path);
+    if (!lockFile(m_file, lock)) {
+        const int error = errnoOr(EWOULDBLOCK);
+        close();
+        throwFileError(error, path);
+    }
 }
 
 TextFileReader::~TextFileReader()
@@ -142,7 +169,7 @@ void TextFileReader::close()
     }
 }
 
-QByteArray readWholeFile(const QString& path)
+QByteArray readWholeFile(const QString& path, FileLock lock)
 {
     const QString fullPath = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     auto cannotOpen = [&](int errorNumber) {
@@ -153,6 +180,11 @@ QByteArray readWholeFile(const QString& path)
     std::FILE* file = openFile(path, "rb");
     if (file == nullptr)
         throw cannotOpen(errnoOr(EIO));
+    if (!lockFile(file, lock)) {
+        const int error = errnoOr(EWOULDBLOCK);
+        std::fclose(file);
+        throw cannotOpen(error);
+    }
     QByteArray bytes;
     char buffer[65536];
     for (;;) {

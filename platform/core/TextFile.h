@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -19,8 +21,10 @@ class TextFileWriter {
 public:
     enum class Mode { Create, Append };
 
-    // Opens `path`. Throws UserError when it cannot be opened.
-    TextFileWriter(const QString& path, Mode mode);
+    // Opens `path` and takes `lock` on it. Throws UserError when it cannot be
+    // opened, or when another program holds a conflicting lock
+    // ("File access denied").
+    TextFileWriter(const QString& path, Mode mode, FileLock lock = FileLock::None);
     // Closes the file if close() was not called; errors are lost here, so
     // callers that care call close().
     ~TextFileWriter();
@@ -47,8 +51,9 @@ private:
 // no further line.
 class TextFileReader {
 public:
-    // Opens `path`. Throws UserError when it cannot be opened.
-    explicit TextFileReader(const QString& path);
+    // Opens `path` and takes `lock` on it. Throws UserError when it cannot be
+    // opened or locked.
+    explicit TextFileReader(const QString& path, FileLock lock = FileLock::None);
     ~TextFileReader();
 
     TextFileReader(const TextFileReader&) = delete;
@@ -64,10 +69,10 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-// Reads a whole file into memory. Throws UserError
-// `Cannot open file "<full path>". <system's description>` when the file
-// cannot be opened or read.
-[[nodiscard]] QByteArray readWholeFile(const QString& path);
+// Reads a whole file into memory, holding `lock` while it reads. Throws
+// UserError `Cannot open file "<full path>". <system's description>` when the
+// file cannot be opened, locked or read.
+[[nodiscard]] QByteArray readWholeFile(const QString& path, FileLock lock = FileLock::None);
 
 // Opens `path` with the C library, `mode` as for fopen. Returns null and
 // leaves errno set on failure. Folders are refused with EISDIR, as Windows

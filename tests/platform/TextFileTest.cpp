@@ -123,3 +123,31 @@ TEST(ReadWholeFile, ReturnsEveryByteOrNamesTheFileAndTheCause)
     EXPECT_EQ(errorOf([&] { (void)readWholeFile(dir.path()); }),
               "Cannot open file \"" + dir.path().toStdString() + "\". Is a directory");
 }
+
+TEST(FileLocks, AConflictingLockFailsAtOnceAndASharedOneDoesNot)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("held.mnt"), "kept\r\n");
+
+    {
+        TextFileWriter holder(path, TextFileWriter::Mode::Append, FileLock::Exclusive);
+        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Append, FileLock::Exclusive); }),
+                  "File access denied");
+        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Create, FileLock::Exclusive); }),
+                  "File access denied");
+        EXPECT_EQ(test::readBytes(path), QByteArray("kept\r\n")) << "a refused writer empties nothing";
+        EXPECT_EQ(errorOf([&] { (void)readWholeFile(path, FileLock::Shared); }),
+                  "Cannot open file \"" + path.toStdString() + "\". Resource temporarily unavailable");
+        holder.close();
+    }
+    {
+        TextFileReader reader(path, FileLock::Shared);
+        EXPECT_EQ(readWholeFile(path, FileLock::Shared), QByteArray("kept\r\n"));
+        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Append, FileLock::Exclusive); }),
+                  "File access denied");
+    }
+    TextFileWriter writer(path, TextFileWriter::Mode::Create, FileLock::Exclusive);
+    writer.writeLine("new");
+    writer.close();
+    EXPECT_EQ(test::readBytes(path), QByteArray("new\r\n"));
+}
