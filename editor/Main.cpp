@@ -5,10 +5,12 @@
 #include "DatePatterns.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "NewestMinutes.h"
 #include "ProgramLocation.h"
 #include "UserError.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +106,14 @@ QLabel* newLink(QWidget* parent, const char* name, const QString& text, int left
     return link;
 }
 
+// A notes editor fills its attendee page.
+void fillPage(QWidget* page, QWidget* notes)
+{
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(notes);
+}
+
 const QString GoalTooltip = QStringLiteral("This value is set in the options window");
 
 } // namespace
@@ -114,6 +124,7 @@ TForm1::TForm1(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
+    QuitApplication = [] { QCoreApplication::quit(); };
     setWindowTitle(QStringLiteral("Meeting Minutes"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(544, 457);
@@ -199,9 +210,7 @@ void TForm1::CreateDetailsPage()
     PageControl2->addTab(TabSheet4, QStringLiteral("Untitled"));
     AddictRichEdit1 = CreateNotesEditor(TabSheet4);
     AddictRichEdit1->setObjectName(QStringLiteral("AddictRichEdit1"));
-    auto* fill = new QHBoxLayout(TabSheet4);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(AddictRichEdit1);
+    fillPage(TabSheet4, AddictRichEdit1);
 
     GroupBox8 = newGroup(page, "GroupBox8", QStringLiteral("Health and Saftey Issues"), 296, 226,
                          233, 155);
@@ -312,8 +321,13 @@ void TForm1::SetTabOrder()
 
 void TForm1::ConnectEvents()
 {
+    connectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connectHandler(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connectHandler(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+    WinshoeSMTP1.setStatusHandler([this](const QString& sOut) { WinshoeSMTP1Status(sOut); });
 }
 
 void TForm1::FormCreate()
@@ -396,11 +410,99 @@ void TForm1::Button1Click()
 {
     if (CheckBox1->isChecked())
         MailNewestMinutes();
+    saveMinutes(OutputFilePath, formatMinutes(GatherMinutes()));
+    QuitApplication();
+}
+
+MinutesContent TForm1::GatherMinutes() const
+{
+    MinutesContent minutes;
+    minutes.company = readCompany(*SettingsFile);
+    const QDateTime now = currentDateTime();
+    minutes.date = formatLongDate(now.date());
+    minutes.time = formatLongTime(now.time());
+    minutes.topics = Edit1->text();
+    minutes.daysAccidentFree = Edit3->text();
+    minutes.complaints = Edit4->text();
+    minutes.oldestPastDue = Edit2->text();
+    const std::pair<const QLabel*, const QLineEdit*> custom[6] = {
+        {Label26, Edit24}, {Label27, Edit25}, {Label28, Edit26},
+        {Label29, Edit27}, {Label30, Edit28}, {Label31, Edit29}};
+    for (size_t i = 0; i < minutes.customFields.size(); ++i)
+        minutes.customFields[i] = {custom[i].first->text(), custom[i].second->text()};
+    minutes.salesGoal = Edit9->text();
+    minutes.salesActual = Edit10->text();
+    minutes.productionGoal = Edit11->text();
+    minutes.productionActual = Edit12->text();
+    minutes.attendees.push_back({PageControl2->tabText(0), AddictRichEdit1->toPlainText()});
+    for (int i = 0; i < AttendeeCount; ++i) {
+        minutes.attendees.push_back({PageControl2->tabText(PageControl2->indexOf(AttendeePages[i])),
+                                     AttendeeEditors[i]->toPlainText()});
+    }
+    minutes.safetyNotes = AddictRichEdit2->toPlainText();
+    return minutes;
+}
+
+void TForm1::Button2Click()
+{
+    const QString unnamed = QStringLiteral("Untitled");
+    const bool firstUnnamed = PageControl2->tabText(0) == unnamed;
+    if (!firstUnnamed && AttendeeCount == AttendeeSlots) {
+        showNotice(QStringLiteral("No more attendees can be added."));
+        return;
+    }
+    const QString name = dialogs().inputBox(QStringLiteral("Question"),
+                                            QStringLiteral("Please Enter a Name"), QString());
+    if (firstUnnamed) {
+        PageControl2->setTabText(0, name);
+        return;
+    }
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("AttendeePage%1").arg(AttendeeCount + 1));
+    QTextEdit* notes = CreateNotesEditor(page);
+    fillPage(page, notes);
+    PageControl2->addTab(page, name);
+    AttendeePages[size_t(AttendeeCount)] = page;
+    AttendeeEditors[size_t(AttendeeCount)] = notes;
+    ++AttendeeCount;
 }
 
 void TForm1::MailNewestMinutes()
 {
-    throw UserError(QStringLiteral("Sending the minutes by e-mail is not available yet"));
+    WinshoeMessage1.clear();
+    // The folder that "Current Output File:" shows now, which "..." may have
+    // changed since start-up.
+    const QString folder = folderPart(Edit7->text());
+    WinshoeMessage1.body = minutesMailBody(findNewestMinutes(folder));
+    // The stored settings count, not what the edits show unsaved.
+    const EditorOptions stored = readEditorOptions(*SettingsFile);
+    WinshoeSMTP1.setHost(stored.hostAddress);
+    WinshoeMessage1.from = stored.emailFrom;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        WinshoeMessage1.recipients.append(ListBox1->item(i)->text());
+    WinshoeMessage1.subject = stored.emailSubject;
+    WinshoeSMTP1.send(WinshoeMessage1);
+}
+
+void TForm1::WinshoeSMTP1Status(const QString& sOut)
+{
+    StatusBar1->showMessage(sOut);
+    // The send holds the GUI thread until it ends, so the text is painted
+    // now rather than when the event loop would get to it.
+    StatusBar1->repaint();
+}
+
+void TForm1::Button7Click()
+{
+    ListBox1->addItem(dialogs().inputBox(QStringLiteral("Question"),
+                                         QStringLiteral("Please Enter an Email address"), QString()));
+}
+
+void TForm1::Button8Click()
+{
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
 }
 
 void TForm1::Button3Click()
@@ -423,6 +525,8 @@ void TForm1::CheckBox1Click()
 
 bool TForm1::DetailsChanged() const
 {
+    if (AttendeeCount > 0 || PageControl2->tabText(0) != QLatin1String("Untitled"))
+        return true;
     for (const QLineEdit* edit : TabSheet1->findChildren<QLineEdit*>()) {
         if (edit->isModified())
             return true;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "EditorOptions.h"
+#include "MailMessage.h"
+#include "MinutesFile.h"
 #include "ProfileFile.h"
+#include "SmtpClient.h"
 
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -31,8 +36,15 @@ public:
     std::unique_ptr<quillery::ProfileFile> SettingsFile;
     // The minutes file this run writes, fixed at start-up.
     QString OutputFilePath;
-    // The number of attendee pages after the first.
+    // The attendee pages after the first, in the order they were added, and
+    // their notes editors; slots 0 to AttendeeCount - 1 are filled.
+    static constexpr int AttendeeSlots = 99;
+    std::array<QWidget*, AttendeeSlots> AttendeePages{};
+    std::array<QTextEdit*, AttendeeSlots> AttendeeEditors{};
     int AttendeeCount = 0;
+    // Ends the program once "Quit/Save" has written the minutes; tests
+    // replace it.
+    std::function<void()> QuitApplication;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -128,12 +140,22 @@ public:
     QLabel* Label35;
     QLabel* Label36;
 
+    // The mail components: the SMTP client (port 25, the editor's time
+    // limits) and the message that the last mail step built.
+    quillery::SmtpClient WinshoeSMTP1;
+    quillery::MailMessage WinshoeMessage1;
+
     // "Quit/Save": mails the newest minutes when the automatic e-mail is on,
     // writes the day's minutes file and ends the program.
     void Button1Click();
+    // "Add Attendee...": names the first attendee page, or adds a page for a
+    // further attendee.
+    void Button2Click();
     // Mails the newest minutes file of the output folder to the recipients;
     // returns once the server has accepted it. Throws UserError on failure.
     void MailNewestMinutes();
+    // Shows a progress text of the send in the status bar at once.
+    void WinshoeSMTP1Status(const QString& sOut);
 
     // "Save Options": stores the options, then copies the custom field
     // captions and the goals to the Details page and retitles the window.
@@ -141,6 +163,10 @@ public:
     // The automatic e-mail switch: tells the Details page and greys out the
     // mail settings when it is off.
     void CheckBox1Click();
+    // "Add...": appends the address the user types to the recipients.
+    void Button7Click();
+    // "Delete": removes the selected recipient.
+    void Button8Click();
 
     // Fills the Options page from the settings file; returns SaveDir.
     QString LoadSettings();
@@ -169,6 +195,7 @@ private:
     void FormClose();
 
     void ShowOptions(const quillery::EditorOptions& options);
+    [[nodiscard]] quillery::MinutesContent GatherMinutes() const;
     [[nodiscard]] quillery::EditorOptions GatherOptions() const;
     void CopyCaptionsAndGoals();
     void SetCaption(const QString& lead);

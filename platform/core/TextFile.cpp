@@ -161,6 +161,21 @@ std::optional<QByteArray> TextFileReader::readLine()
     }
 }
 
+QByteArray TextFileReader::readAll()
+{
+    QByteArray bytes;
+    if (m_file == nullptr)
+        return bytes;
+    char buffer[65536];
+    errno = 0;
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    if (std::ferror(m_file))
+        throwFileError(errnoOr(EIO), m_path);
+    return bytes;
+}
+
 void TextFileReader::close()
 {
     if (m_file != nullptr) {

@@ -62,6 +62,9 @@ public:
     // The next line, or nothing at the end of the file. Throws UserError on a
     // read error.
     [[nodiscard]] std::optional<QByteArray> readLine();
+    // Everything from the current place to the end of the file. Throws
+    // UserError on a read error.
+    [[nodiscard]] QByteArray readAll();
     void close();
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace quillery {
 
@@ -31,6 +32,16 @@ public:
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override
     {
         return InputBox(caption, prompt, initial, QApplication::activeWindow());
+    }
+
+    bool printDialog(QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 

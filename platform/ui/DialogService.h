@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace quillery {
@@ -25,6 +26,12 @@ public:
     // text for Cancel or closing.
     [[nodiscard]] virtual QString inputBox(const QString& caption, const QString& prompt,
                                            const QString& initial) = 0;
+
+    // The print dialog for `printer`: the user picks the printer, may change
+    // its properties and the number of copies, and confirms or cancels. It
+    // offers no page range, no printing of a selection and no printing to a
+    // file. True when the user confirmed; `printer` then holds the choice.
+    [[nodiscard]] virtual bool printDialog(QPrinter& printer) = 0;
 };
 
 // The service in use: the real dialogs unless a test installed its own.

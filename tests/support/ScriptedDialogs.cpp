@@ -46,4 +46,16 @@ QString ScriptedDialogs::inputBox(const QString& caption, const QString& prompt,
     return answer;
 }
 
+bool ScriptedDialogs::printDialog(QPrinter& printer)
+{
+    ++m_printDialogsShown;
+    if (m_prints.empty()) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return false;
+    }
+    const auto choose = std::move(m_prints.front());
+    m_prints.pop_front();
+    return choose(printer);
+}
+
 } // namespace quillery::test

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace quillery::test {
@@ -25,17 +26,26 @@ public:
 
     void answerYesNo(bool yes) { m_yesNo.push_back(yes); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
+    // The print dialog's answer: `choose` sets up the printer as the user
+    // would (a PDF file for tests) and returns true to print, false to cancel.
+    void answerPrint(std::function<bool(QPrinter&)> choose) { m_prints.push_back(std::move(choose)); }
 
     [[nodiscard]] const std::vector<Message>& messages() const { return m_messages; }
     [[nodiscard]] QStringList messageTexts() const;
     [[nodiscard]] const QStringList& questions() const { return m_questions; }
     [[nodiscard]] const QStringList& prompts() const { return m_prompts; }
+    // How often the print dialog was shown.
+    [[nodiscard]] int printDialogsShown() const { return m_printDialogsShown; }
     // True when every scripted answer was used.
-    [[nodiscard]] bool allAnswered() const { return m_yesNo.empty() && m_inputs.empty(); }
+    [[nodiscard]] bool allAnswered() const
+    {
+        return m_yesNo.empty() && m_inputs.empty() && m_prints.empty();
+    }
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+    bool printDialog(QPrinter& printer) override;
 
 private:
     ScopedDialogService m_installed;
@@ -44,6 +54,8 @@ private:
     QStringList m_prompts;
     std::deque<bool> m_yesNo;
     std::deque<QString> m_inputs;
+    std::deque<std::function<bool(QPrinter&)>> m_prints;
+    int m_printDialogsShown = 0;
 };
 
 } // namespace quillery::test

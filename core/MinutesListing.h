@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace quillery {
+
+// The first item of the viewer's chooser, which stands for today's file.
+inline const QString TodayItem = QStringLiteral("Today");
+
+// The names (without folder) of every entry of `folder` whose name matches
+// "*.mnt" in any letter case: files, hidden files, links and folders alike,
+// in the order in which the platform's directory listing yields them, not
+// sorted. Empty when the folder holds none or cannot be listed.
+[[nodiscard]] QStringList listMinutesFiles(const QString& folder);
+
+// The chooser's list: TodayItem, then listMinutesFiles(folder).
+[[nodiscard]] QStringList chooserList(const QString& folder);
+
+// The path of the minutes file for `date` in `folder` (which ends with a
+// separator): the folder, the date as "mmddyy" and ".mnt", joined as they
+// stand.
+[[nodiscard]] QString minutesPathFor(const QString& folder, QDate date);
+
+// Whether a file lies at `path`: an entry that exists and is not a folder.
+[[nodiscard]] bool minutesFileExists(const QString& path);
+
+} // namespace quillery

@@ -1,0 +1,183 @@
+#include "SmtpConnection.h"
+
+#include "UserError.h"
+
+#include <QHostInfo>
+
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quillery {
+
+namespace {
+
+// Unsent bytes beyond this make write() wait, so that a large message never
+// sits in memory twice.
+constexpr qint64 WriteHighWater = 256 * 1024;
+// What Qt may read ahead from the server; a server that floods us fills this
+// and then waits.
+constexpr qint64 ReadBufferSize = 64 * 1024;
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever())
+        return -1;
+    return int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
+}
+
+UserError notReachedInTime(const QString& host)
+{
+    return UserError(QStringLiteral("The mail server %1 could not be reached in time").arg(host));
+}
+
+// Name resolution bounded in time. Qt's own blocking lookup inside
+// waitForConnected() takes as long as the system resolver likes, so the
+// lookup runs on a thread of its own; when the deadline passes first, the
+// thread is left to finish alone and its answer is dropped.
+QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return {literal};
+
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::optional<QHostInfo> info;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host] {
+        QHostInfo info = QHostInfo::fromName(host);
+        const std::lock_guard lock(lookup->mutex);
+        lookup->info = std::move(info);
+        lookup->finished.notify_all();
+    }).detach();
+
+    std::unique_lock lock(lookup->mutex);
+    const auto done = [&] { return lookup->info.has_value(); };
+    if (deadline.isForever())
+        lookup->finished.wait(lock, done);
+    else if (!lookup->finished.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), done))
+        throw notReachedInTime(host);
+    const QHostInfo& info = *lookup->info;
+    if (info.error() != QHostInfo::NoError)
+        throw UserError(info.errorString());
+    if (info.addresses().isEmpty())
+        throw UserError(QStringLiteral("Host not found"));
+    return info.addresses();
+}
+
+} // namespace
+
+SmtpConnection::SmtpConnection(std::chrono::milliseconds connectLimit,
+                               std::chrono::milliseconds stallLimit)
+    : m_connectLimit(connectLimit)
+    , m_stallLimit(stallLimit)
+{
+    m_socket.setReadBufferSize(ReadBufferSize);
+}
+
+SmtpConnection::~SmtpConnection()
+{
+    m_socket.abort();
+}
+
+void SmtpConnection::open(const QString& host, quint16 port)
+{
+    const QDeadlineTimer deadline(m_connectLimit);
+    QString lastError;
+    for (const QHostAddress& address : resolve(host, deadline)) {
+        m_socket.connectToHost(address, port);
+        if (m_socket.waitForConnected(remainingMs(deadline)))
+            return;
+        const bool timedOut = m_socket.error() == QAbstractSocket::SocketTimeoutError
+            || deadline.hasExpired();
+        lastError = socketError();
+        m_socket.abort();
+        if (timedOut)
+            throw notReachedInTime(host);
+    }
+    throw UserError(lastError);
+}
+
+QHostAddress SmtpConnection::localAddress() const
+{
+    return m_socket.localAddress();
+}
+
+void SmtpConnection::write(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_socket.state() != QAbstractSocket::ConnectedState
+        || m_socket.write(bytes.data(), bytes.size()) != bytes.size())
+        throw UserError(socketError());
+    while (m_socket.bytesToWrite() > WriteHighWater) {
+        if (!m_socket.waitForBytesWritten(int(m_stallLimit.count())))
+            failWaiting(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+}
+
+void SmtpConnection::flush()
+{
+    while (m_socket.bytesToWrite() > 0) {
+        if (!m_socket.waitForBytesWritten(int(m_stallLimit.count())))
+            failWaiting(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+}
+
+QByteArray SmtpConnection::readLine(QDeadlineTimer deadline)
+{
+    QByteArray line;
+    for (;;) {
+        while (m_socket.bytesAvailable() > 0) {
+            char buffer[1024];
+            const qint64 n = m_socket.readLine(buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            const bool ended = buffer[n - 1] == '\n';
+            const qint64 room = MaxLineLength - line.size();
+            line.append(buffer, qsizetype(std::min(ended ? n - 1 : n, room)));
+            if (ended) {
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                return line;
+            }
+        }
+        if (!m_socket.waitForReadyRead(remainingMs(deadline)))
+            failWaiting(deadline);
+    }
+}
+
+void SmtpConnection::close(QByteArrayView farewell, std::chrono::milliseconds limit)
+{
+    // A farewell behind unsent data would only reach a server that has
+    // stopped reading, so it is sent on a clean connection alone.
+    if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {
+        m_socket.write(farewell.data(), farewell.size());
+        const QDeadlineTimer deadline(limit);
+        while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(remainingMs(deadline))) {
+        }
+        m_socket.disconnectFromHost();
+    }
+    m_socket.abort();
+}
+
+void SmtpConnection::failWaiting(const QDeadlineTimer& deadline)
+{
+    if (m_socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+        throw UserError(QStringLiteral("The mail server did not answer in time"));
+    throw UserError(socketError());
+}
+
+QString SmtpConnection::socketError() const
+{
+    return m_socket.errorString();
+}
+
+} // namespace quillery

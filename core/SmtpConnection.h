@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QString>
+#include <QTcpSocket>
+
+#include <chrono>
+
+namespace quillery {
+
+// One TCP connection to a mail server, used synchronously: every call waits
+// in the calling thread (no events are processed meanwhile) and returns when
+// it is done, or throws UserError. Waits are bounded: connecting, name
+// resolution included, by the connect limit; each read by the caller's
+// deadline; writing by the stall limit, the longest time the server may take
+// to accept any further bytes. The connection is closed with the object.
+class SmtpConnection {
+public:
+    // The longest reply line kept; the rest of a longer line is read and
+    // dropped.
+    static constexpr qsizetype MaxLineLength = 512;
+
+    SmtpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds stallLimit);
+    ~SmtpConnection();
+
+    SmtpConnection(const SmtpConnection&) = delete;
+    SmtpConnection& operator=(const SmtpConnection&) = delete;
+
+    // Resolves `host` (a name or a numeric address) and connects to `port` on
+    // the first of its addresses that accepts. Throws UserError with the
+    // resolver's or the socket's message ("Host not found",
+    // "Connection refused"), or "The mail server <host> could not be reached
+    // in time" when the connect limit runs out.
+    void open(const QString& host, quint16 port);
+
+    // The local end's address once open.
+    [[nodiscard]] QHostAddress localAddress() const;
+
+    // Queues `bytes` for sending; waits while much is still unsent. Throws
+    // UserError with the socket's message when the connection breaks, or
+    // "The mail server did not answer in time" when it stalls.
+    void write(QByteArrayView bytes);
+
+    // Waits until everything queued is sent; throws as write().
+    void flush();
+
+    // The next line the server sends, without its line end (LF, or CR LF),
+    // cut to MaxLineLength bytes. Throws UserError with the socket's message
+    // when the connection breaks first, or "The mail server did not answer in
+    // time" when `deadline` runs out.
+    [[nodiscard]] QByteArray readLine(QDeadlineTimer deadline);
+
+    // Sends `farewell` if the connection is still up, allowing it at most
+    // `limit` to leave, and closes the connection. Never throws; does nothing
+    // when already closed.
+    void close(QByteArrayView farewell, std::chrono::milliseconds limit);
+
+private:
+    [[noreturn]] void failWaiting(const QDeadlineTimer& deadline);
+    [[nodiscard]] QString socketError() const;
+
+    std::chrono::milliseconds m_connectLimit;
+    std::chrono::milliseconds m_stallLimit;
+    QTcpSocket m_socket;
+};
+
+} // namespace quillery

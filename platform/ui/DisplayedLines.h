@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace quillery {
+
+// The lines of `edit` as it displays them at its present width, from top to
+// bottom: a paragraph that the edit wraps gives one line for each displayed
+// line, the spaces at a break staying at the end of the line before it. One
+// final empty line (after a line end at the very end of the text) is not a
+// line, so an empty edit has no lines.
+[[nodiscard]] QStringList displayedLines(const QPlainTextEdit& edit);
+
+} // namespace quillery

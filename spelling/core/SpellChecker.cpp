@@ -1,0 +1,262 @@
+#include "SpellChecker.h"
+
+#include "HunspellEngine.h"
+#include "SpellingLocations.h"
+#include "WordSplitter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMutex>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace quillery {
+
+namespace {
+
+const QString Language = QStringLiteral("en_US");
+const QString UserWordsName = QStringLiteral("UserWords.txt");
+const QString AutoCorrectName = QStringLiteral("AutoCorrect.txt");
+const QString OptionsName = QStringLiteral("SpellingOptions.txt");
+
+// Everything the worker loads.
+struct LoadedSpelling {
+    std::unique_ptr<SpellEngine> engine;
+    SpellOptions options;
+    QStringList userWords;
+    QList<AutoCorrectList::Entry> autoCorrect;
+};
+
+LoadedSpelling loadSpelling(const QStringList& dictionaryFolders, const QString& configFolder)
+{
+    const QDir config(configFolder);
+    LoadedSpelling loaded;
+    loaded.options = readSpellOptions(config.filePath(OptionsName));
+    loaded.userWords = readSpellingLines(config.filePath(UserWordsName));
+    loaded.autoCorrect = readAutoCorrectEntries(config.filePath(AutoCorrectName));
+    if (const auto files = findDictionary(dictionaryFolders, Language))
+        loaded.engine = std::make_unique<HunspellEngine>(*files);
+    return loaded;
+}
+
+// Carries the loaded spelling from the worker to the checker's thread.
+class LoadedEvent : public QEvent {
+public:
+    explicit LoadedEvent(LoadedSpelling spelling)
+        : QEvent(eventType())
+        , m_spelling(std::move(spelling))
+    {
+    }
+
+    static QEvent::Type eventType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    LoadedSpelling take() { return std::move(m_spelling); }
+
+private:
+    LoadedSpelling m_spelling;
+};
+
+bool isAllCapitals(const QString& word)
+{
+    return word == word.toUpper() && word != word.toLower();
+}
+
+bool hasDigit(const QString& word)
+{
+    return std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+bool onlySpaces(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
+// The worker posts its result only while the checker exists; the checker's
+// destructor clears the receiver under the same lock, and Qt drops events
+// still queued for an object it destroys.
+struct SpellChecker::Handoff {
+    QMutex mutex;
+    SpellChecker* receiver = nullptr;
+};
+
+SpellChecker::SpellChecker(QObject* parent)
+    : QObject(parent)
+    , m_configFolder(spellingConfigFolder())
+    , m_handoff(std::make_shared<Handoff>())
+{
+    m_handoff->receiver = this;
+    QThreadPool::globalInstance()->start(
+        [handoff = m_handoff, folders = dictionaryFolders(), config = m_configFolder] {
+            auto event = std::make_unique<LoadedEvent>(loadSpelling(folders, config));
+            const QMutexLocker lock(&handoff->mutex);
+            if (handoff->receiver != nullptr)
+                QCoreApplication::postEvent(handoff->receiver, event.release());
+        });
+}
+
+SpellChecker::~SpellChecker()
+{
+    const QMutexLocker lock(&m_handoff->mutex);
+    m_handoff->receiver = nullptr;
+}
+
+void SpellChecker::customEvent(QEvent* event)
+{
+    if (event->type() != LoadedEvent::eventType()) {
+        QObject::customEvent(event);
+        return;
+    }
+    LoadedSpelling loaded = static_cast<LoadedEvent*>(event)->take();
+    m_engine = std::move(loaded.engine);
+    m_options = loaded.options;
+    m_userWords = WordList(loaded.userWords);
+    for (const auto& [misspelling, replacement] : loaded.autoCorrect)
+        m_autoCorrect.add(misspelling, replacement);
+    m_state = m_engine ? State::Ready : State::NoDictionary;
+    emit loaded();
+}
+
+QString SpellChecker::userWordsFile() const
+{
+    return QDir(m_configFolder).filePath(UserWordsName);
+}
+
+QString SpellChecker::autoCorrectFile() const
+{
+    return QDir(m_configFolder).filePath(AutoCorrectName);
+}
+
+QString SpellChecker::optionsFile() const
+{
+    return QDir(m_configFolder).filePath(OptionsName);
+}
+
+void SpellChecker::setOptions(const SpellOptions& options)
+{
+    writeSpellOptions(optionsFile(), options);
+    m_options = options;
+    emit acceptedWordsChanged();
+}
+
+bool SpellChecker::isCorrect(const QString& word) const
+{
+    if (!m_engine)
+        return true;
+    const QString w = normalizedWord(word);
+    if (m_options.upcase && isAllCapitals(w))
+        return true;
+    if (m_options.numbers && hasDigit(w))
+        return true;
+    if (m_ignored.contains(w))
+        return true;
+    if (!m_options.primaryOnly && m_userWords.contains(w))
+        return true;
+    return m_engine->isKnown(w);
+}
+
+QStringList SpellChecker::suggestions(const QString& word) const
+{
+    if (!m_engine)
+        return {};
+    return m_engine->suggestions(normalizedWord(word));
+}
+
+QList<Misspelling> SpellChecker::misspellings(QStringView paragraph) const
+{
+    QList<Misspelling> marks;
+    if (!m_engine)
+        return marks;
+    const QList<TextToken> tokens =
+        splitWords(paragraph, SplitRules{m_options.internet, m_options.abbreviations});
+    const TextToken* previous = nullptr;
+    for (const TextToken& token : tokens) {
+        if (token.kind == TokenKind::Word) {
+            const QStringView word = paragraph.sliced(token.start, token.length);
+            if (!isCorrect(word.toString())) {
+                marks.append({token.start, token.length, Misspelling::Kind::Unknown});
+            } else if (m_options.repeated && previous != nullptr
+                       && previous->kind == TokenKind::Word
+                       && onlySpaces(paragraph.sliced(previous->end(), token.start - previous->end()))
+                       && word.compare(paragraph.sliced(previous->start, previous->length),
+                                       Qt::CaseInsensitive) == 0) {
+                marks.append({token.start, token.length, Misspelling::Kind::Repeated});
+            }
+        }
+        previous = &token;
+    }
+    return marks;
+}
+
+void SpellChecker::ignoreAll(const QString& word)
+{
+    if (m_ignored.add(word))
+        emit acceptedWordsChanged();
+}
+
+void SpellChecker::forgetIgnored(const QString& word)
+{
+    if (m_ignored.remove(word))
+        emit acceptedWordsChanged();
+}
+
+void SpellChecker::addToDictionary(const QString& word)
+{
+    WordList words = m_userWords;
+    if (!words.add(word))
+        return;
+    writeSpellingLines(userWordsFile(), words.words());
+    m_userWords = std::move(words);
+    emit acceptedWordsChanged();
+}
+
+void SpellChecker::removeFromDictionary(const QString& word)
+{
+    WordList words = m_userWords;
+    if (!words.remove(word))
+        return;
+    writeSpellingLines(userWordsFile(), words.words());
+    m_userWords = std::move(words);
+    emit acceptedWordsChanged();
+}
+
+std::optional<QString> SpellChecker::autoCorrection(const QString& word) const
+{
+    if (!isLoaded())
+        return std::nullopt;
+    return m_autoCorrect.replacementFor(word);
+}
+
+void SpellChecker::addAutoCorrect(const QString& misspelling, const QString& replacement)
+{
+    AutoCorrectList list = m_autoCorrect;
+    list.add(misspelling, replacement);
+    writeAutoCorrectEntries(autoCorrectFile(), list.userEntries());
+    m_autoCorrect = std::move(list);
+}
+
+void SpellChecker::removeAutoCorrect(const QString& misspelling)
+{
+    AutoCorrectList list = m_autoCorrect;
+    if (!list.remove(misspelling))
+        return;
+    writeAutoCorrectEntries(autoCorrectFile(), list.userEntries());
+    m_autoCorrect = std::move(list);
+}
+
+bool SpellChecker::takeMissingDictionaryNotice()
+{
+    if (m_state != State::NoDictionary || m_missingDictionaryTold)
+        return false;
+    m_missingDictionaryTold = true;
+    return true;
+}
+
+} // namespace quillery

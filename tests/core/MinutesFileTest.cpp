@@ -1,0 +1,196 @@
+#include "MinutesFile.h"
+#include "TextFile.h"
+#include "TempDir.h"
+#include "Tmpfs.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace quillery;
+
+namespace {
+
+MinutesContent someMinutes()
+{
+    MinutesContent m;
+    m.company = QStringLiteral("Harnock");
+    m.date = QStringLiteral("Tuesday, March 12, 2002");
+    m.time = QStringLiteral("8:15:02 AM");
+    for (size_t i = 0; i < m.customFields.size(); ++i)
+        m.customFields[i].caption = QStringLiteral("Custom%1").arg(i + 1);
+    m.attendees.push_back({QStringLiteral("Untitled"), QString()});
+    return m;
+}
+
+// The lines of the file from "Oldest Past Due: " up to the goals heading.
+QByteArray customFieldLines(const QByteArray& file)
+{
+    const qsizetype from = file.indexOf("Oldest Past Due: ");
+    const qsizetype to = file.indexOf("======================\r\n     Goals/Actual");
+    const qsizetype lineEnd = file.indexOf("\r\n", from) + 2;
+    return file.mid(lineEnd, to - lineEnd);
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const UserError& error) {
+        return error.message().toStdString();
+    }
+    return "(no error)";
+}
+
+// Every file in `folder`, to see that nothing was left behind.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+const QByteArray Closing = "Comments/Suggetions/Opinions\r\n============================\r\n";
+
+} // namespace
+
+TEST(MinutesFormat, ACustomFieldIsWrittenOnlyWhenItsCaptionIsNotItsOwnDefault)
+{
+    const struct {
+        const char* name;
+        int field;
+        const char* caption;
+        const char* value;
+        QByteArray lines;
+    } cases[] = {
+        {"all defaults: three empty lines", 0, "Custom1", "Day", "\r\n\r\n\r\n"},
+        {"own caption", 0, "Shift", "Day", "\r\n" "Shift: Day\r\n\r\n\r\n\r\n"},
+        {"own caption, empty value", 2, "Scrap", "", "\r\n" "Scrap: \r\n\r\n\r\n\r\n"},
+        {"default of another field counts as a caption", 0, "Custom2", "x",
+         "\r\n" "Custom2: x\r\n\r\n\r\n\r\n"},
+        {"case alone differs", 0, "custom1", "x", "\r\n" "custom1: x\r\n\r\n\r\n\r\n"},
+        {"default caption with a value is left out", 2, "Custom3", "ignored", "\r\n\r\n\r\n"},
+        {"trailing blank differs", 5, "Custom6 ", "y", "\r\n" "Custom6 : y\r\n\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        MinutesContent m = someMinutes();
+        m.customFields[size_t(c.field)] = {QString::fromUtf8(c.caption), QString::fromUtf8(c.value)};
+        EXPECT_EQ(customFieldLines(formatMinutes(m)), c.lines) << c.name;
+    }
+}
+
+TEST(MinutesFormat, NotesTakeOneLinePerParagraphAndNamesStandAsTyped)
+{
+    MinutesContent m = someMinutes();
+    m.attendees = {{QString(), QStringLiteral("one\ntwo\n")},
+                   {QStringLiteral("caf\u00e9"), QString()},
+                   {QStringLiteral("caf\u00e9"), QStringLiteral("x")}};
+    m.safetyNotes = QStringLiteral("Wet floor");
+    const QByteArray file = formatMinutes(m);
+
+    EXPECT_TRUE(file.contains("\r\nAttendees:    caf\xc3\xa9   caf\xc3\xa9\r\n"));
+    EXPECT_TRUE(file.contains("\r\n- -\r\n===============\r\none\r\ntwo\r\n\r\n\r\n- caf\xc3\xa9-\r\n"
+                              "===============\r\n\r\n\r\n- caf\xc3\xa9-\r\n===============\r\nx\r\n\r\n"
+                              "Health and Saftey Issues\r\n============================\r\nWet floor\r\n\r\n"))
+        << file.toStdString();
+    EXPECT_TRUE(file.endsWith("\r\n\r\n" + Closing));
+    EXPECT_FALSE(file.contains("\n\n")) << "every line end is CR LF";
+    EXPECT_FALSE(file.startsWith("\xef\xbb\xbf"));
+}
+
+TEST(MinutesComments, AreWhatFollowsTheEditorsClosingHeading)
+{
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::optional<QByteArray> comments;
+    } cases[] = {
+        {"no comments", "Meeting\r\n" + Closing, QByteArray()},
+        {"two comment blocks", "Meeting\r\n" + Closing + "\r\nfirst\r\n\r\nsecond\r\n",
+         QByteArray("\r\nfirst\r\n\r\nsecond\r\n")},
+        {"a comment repeating the heading stays a comment",
+         "Meeting\r\n" + Closing + "\r\n" + Closing, "\r\n" + Closing},
+        {"no heading", "Meeting\r\nsomething else\r\n", std::nullopt},
+        {"heading without its underline", "Meeting\r\nComments/Suggetions/Opinions\r\n", std::nullopt},
+        {"heading inside a line is no heading", "x Comments/Suggetions/Opinions\r\n============================\r\n",
+         std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commentsOf(c.file), c.comments) << c.name;
+}
+
+TEST(MinutesSave, ASecondSaveKeepsTheReadersComments)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("031202.mnt"));
+    saveMinutes(path, "first minutes\r\n" + Closing);
+    QFile append(path);
+    ASSERT_TRUE(append.open(QIODevice::Append));
+    append.write("\r\nPlease check press 2.\r\n");
+    append.close();
+
+    saveMinutes(path, "second minutes\r\n" + Closing);
+
+    EXPECT_EQ(test::readBytes(path), "second minutes\r\n" + Closing + "\r\nPlease check press 2.\r\n");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("031202.mnt")});
+}
+
+TEST(MinutesSave, AnOldFileWithoutTheClosingHeadingIsKeptAsBackup)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("031202.mnt"), "not written by the editor\r\n");
+
+    saveMinutes(path, "minutes\r\n" + Closing);
+
+    EXPECT_EQ(test::readBytes(path), "minutes\r\n" + Closing);
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), QByteArray("not written by the editor\r\n"));
+}
+
+TEST(MinutesSave, FailuresLeaveTheOldFileAndNoTemporaryFile)
+{
+    const test::TempDir dir;
+    const QByteArray minutes = "minutes\r\n" + Closing;
+
+    EXPECT_EQ(errorOf([&] { saveMinutes(dir.file(QStringLiteral("gone/031202.mnt")), minutes); }),
+              "Invalid filename");
+
+    const QString folder = dir.file(QStringLiteral("031202.mnt"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(errorOf([&] { saveMinutes(folder, minutes); }), "File access denied");
+
+    const QString tooLong = dir.file(QString(300, QLatin1Char('m')) + QStringLiteral(".mnt"));
+    EXPECT_EQ(errorOf([&] { saveMinutes(tooLong, minutes); }), "Invalid filename");
+    EXPECT_EQ(filesIn(dir.path()), QStringList());
+}
+
+TEST(MinutesSave, AFullOrReadOnlyDiskLeavesTheOldFileIntact)
+{
+    test::Tmpfs disk(QStringLiteral("size=64k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.file(QStringLiteral("031202.mnt"));
+    const QByteArray old = "old minutes\r\n" + Closing + "\r\nA comment.\r\n";
+    test::writeBytes(path, old);
+
+    EXPECT_EQ(errorOf([&] { saveMinutes(path, QByteArray(200 * 1024, 'x')); }), "Disk full");
+    EXPECT_EQ(test::readBytes(path), old);
+    EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral("031202.mnt")});
+
+    ASSERT_TRUE(disk.remount(QStringLiteral("ro")));
+    EXPECT_EQ(errorOf([&] { saveMinutes(path, "new\r\n" + Closing); }), "File access denied");
+    EXPECT_EQ(test::readBytes(path), old);
+}
+
+TEST(MinutesSave, AFileHeldByAReaderIsNotReplaced)
+{
+    const test::TempDir dir;
+    const QByteArray old = "old\r\n" + Closing;
+    const QString path = dir.write(QStringLiteral("031202.mnt"), old);
+    {
+        TextFileReader viewer(path, FileLock::Shared);
+        EXPECT_EQ(errorOf([&] { saveMinutes(path, "new\r\n" + Closing); }), "File access denied");
+    }
+    EXPECT_EQ(test::readBytes(path), old);
+    saveMinutes(path, "new\r\n" + Closing);
+    EXPECT_EQ(test::readBytes(path), "new\r\n" + Closing);
+}

@@ -1,0 +1,267 @@
+#include "Application.h"
+#include "Clock.h"
+#include "Main.h"
+#include "ProgramLocation.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+#include "Tmpfs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillery;
+
+namespace {
+
+// The editor in a fresh folder, started on Tuesday 12 March 2002 under en_US,
+// with "Quit/Save" ending nothing but counted.
+class QuitSave : public ::testing::Test {
+protected:
+    QuitSave()
+        : m_program(dir.file(QStringLiteral("quilledit")))
+        , m_clock([this] { return now; })
+    {
+    }
+
+    TForm1& start(const QByteArray& settings = "[Options]\r\nAutoEmail=false\r\n")
+    {
+        if (!settings.isEmpty())
+            test::writeBytes(dir.file(QStringLiteral("quilledit.INI")), settings);
+        form = std::make_unique<TForm1>();
+        form->QuitApplication = [this] { ++quits; };
+        form->show();
+        return *form;
+    }
+
+    void addAttendee(const QString& name)
+    {
+        dialogs.answerInput(name);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+    }
+
+    void quitSave() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+
+    [[nodiscard]] QString minutesPath() const { return dir.file(QStringLiteral("031202.mnt")); }
+
+    test::TempDir dir;
+    test::ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QDateTime now{QDate(2002, 3, 12), QTime(8, 15, 2)};
+    int quits = 0;
+
+private:
+    ScopedProgramPath m_program;
+    ScopedClock m_clock;
+};
+
+void type(QWidget* field, const QString& text)
+{
+    QTest::keyClicks(field, text);
+}
+
+void typeParagraphs(QTextEdit* notes, const QStringList& paragraphs)
+{
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, paragraphs.at(i));
+    }
+}
+
+const QByteArray Closing = "Comments/Suggetions/Opinions\r\n============================\r\n";
+
+} // namespace
+
+TEST_F(QuitSave, TheDaysMeetingIsWrittenByteForByte)
+{
+    TForm1& w = start("[Options]\r\nAutoEmail=false\r\nCustom1Value=Shift\r\n");
+    type(w.Edit1, QStringLiteral("Line 3 changeover"));
+    type(w.Edit3, QStringLiteral("112"));
+    type(w.Edit4, QStringLiteral("None"));
+    type(w.Edit2, QStringLiteral("Order 4471 late"));
+    type(w.Edit24, QStringLiteral("Day"));
+    type(w.Edit10, QStringLiteral("9,850"));
+    type(w.Edit12, QStringLiteral("13,720"));
+    addAttendee(QStringLiteral("Operations"));
+    type(w.AddictRichEdit1, QStringLiteral("Reviewed schedule."));
+    addAttendee(QStringLiteral("Maintenance"));
+    typeParagraphs(w.AttendeeEditors[0], {QStringLiteral("Press 2 down."), QStringLiteral("Parts due Friday.")});
+    type(w.AddictRichEdit2, QStringLiteral("Wet floor near dock."));
+
+    quitSave();
+
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(test::readBytes(minutesPath()), test::readBytes(QStringLiteral(QUILLERY_FIXTURES "/031202.mnt")));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(QuitSave, TheFileCarriesTheStartDateAndTheLinesTheTimeOfSaving)
+{
+    start();
+    now = QDateTime(QDate(2002, 3, 13), QTime(0, 5, 9));
+    quitSave();
+    const QByteArray file = test::readBytes(minutesPath());
+    EXPECT_TRUE(file.contains("\r\nDate: Wednesday, March 13, 2002\r\nTime: 12:05:09 AM\r\n"));
+    EXPECT_TRUE(file.contains("\r\nAttendees: Untitled\r\n"));
+    EXPECT_TRUE(file.contains("\r\n- Untitled-\r\n===============\r\n\r\n\r\nHealth"));
+}
+
+TEST_F(QuitSave, AttendeePagesFollowTheOrderOfTheClicks)
+{
+    TForm1& w = start();
+
+    addAttendee(QString()); // Cancel on the very first click
+    EXPECT_EQ(w.PageControl2->tabText(0), QString());
+    EXPECT_EQ(w.AttendeeCount, 0);
+
+    addAttendee(QStringLiteral("Ann"));
+    addAttendee(QStringLiteral("Ann"));
+    addAttendee(QStringLiteral("Bob"));
+    ASSERT_EQ(w.AttendeeCount, 3);
+    EXPECT_EQ(w.PageControl2->count(), 4);
+    EXPECT_EQ(w.PageControl2->currentIndex(), 0) << "the page shown does not change";
+    const char* names[] = {"Ann", "Ann", "Bob"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.PageControl2->tabText(i + 1).toStdString(), names[i]);
+        EXPECT_EQ(w.AttendeeEditors[size_t(i)]->parentWidget(), w.AttendeePages[size_t(i)]);
+    }
+    type(w.AttendeeEditors[2], QStringLiteral("Bob's notes"));
+
+    quitSave();
+    const QByteArray file = test::readBytes(minutesPath());
+    EXPECT_TRUE(file.contains("\r\nAttendees:    Ann   Ann   Bob\r\n"));
+    EXPECT_TRUE(file.contains("- -\r\n===============\r\n\r\n\r\n- Ann-\r\n===============\r\n\r\n\r\n"
+                              "- Ann-\r\n===============\r\n\r\n\r\n- Bob-\r\n===============\r\nBob's notes\r\n\r\n"));
+}
+
+TEST_F(QuitSave, NamingTheFirstPageUntitledKeepsItUnnamed)
+{
+    TForm1& w = start();
+    addAttendee(QStringLiteral("Untitled"));
+    addAttendee(QStringLiteral("Operations"));
+    EXPECT_EQ(w.PageControl2->tabText(0), QStringLiteral("Operations"));
+    EXPECT_EQ(w.AttendeeCount, 0);
+}
+
+TEST_F(QuitSave, NoMoreThanNinetyNineFurtherAttendees)
+{
+    TForm1& w = start();
+    addAttendee(QStringLiteral("First"));
+    for (int i = 0; i < TForm1::AttendeeSlots; ++i)
+        addAttendee(QStringLiteral("A%1").arg(i));
+    ASSERT_EQ(w.AttendeeCount, 99);
+
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    EXPECT_EQ(w.AttendeeCount, 99);
+    EXPECT_EQ(w.PageControl2->count(), 100);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Notice);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("No more attendees can be added."));
+    EXPECT_EQ(dialogs.prompts().size(), 100) << "no name is asked for";
+}
+
+TEST_F(QuitSave, ANewAttendeeCountsAsAChangeWhenClosing)
+{
+    TForm1& w = start();
+    addAttendee(QStringLiteral("Operations"));
+    dialogs.answerYesNo(false);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(dialogs.questions().size(), 1);
+}
+
+TEST_F(QuitSave, WithTheMailEnabledAFailedMailWritesNothing)
+{
+    TForm1& w = start(QByteArray());
+    ASSERT_TRUE(w.CheckBox1->isChecked());
+    type(w.Edit1, QStringLiteral("Budget"));
+
+    quitSave();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
+    EXPECT_FALSE(QFile::exists(minutesPath()));
+    EXPECT_EQ(quits, 0);
+
+    w.CheckBox1->click();
+    quitSave();
+    EXPECT_TRUE(test::readBytes(minutesPath()).contains("Topics: Budget\r\n"));
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(QuitSave, AnOptionsChangeThatWasNotSavedIsNeitherWrittenNorStored)
+{
+    TForm1& w = start();
+    w.Edit8->setText(QStringLiteral("Acme Ltd"));
+    quitSave();
+    EXPECT_TRUE(test::readBytes(minutesPath()).startsWith("Meeting Minutes for Harnock\r\n"));
+    EXPECT_FALSE(test::readBytes(dir.file(QStringLiteral("quilledit.INI"))).contains("Acme"));
+}
+
+TEST_F(QuitSave, ErrorsKeepTheWindowTheOldFileAndWhatWasTyped)
+{
+    const test::TempDir elsewhere;
+    const struct {
+        const char* name;
+        QString saveDir;
+        const char* message;
+    } cases[] = {
+        {"missing folder", elsewhere.path() + QStringLiteral("/gone/"), "Invalid filename."},
+        {"folder in the file's place", elsewhere.path() + QStringLiteral("/"), "File access denied."},
+        {"path too long", elsewhere.path() + QLatin1Char('/') + QString(300, QLatin1Char('d')) + QLatin1Char('/'),
+         "Invalid filename."},
+    };
+    QDir(elsewhere.path()).mkdir(QStringLiteral("031202.mnt"));
+    for (const auto& c : cases) {
+        test::ScriptedDialogs answers;
+        test::writeBytes(dir.file(QStringLiteral("quilledit.INI")),
+                         "[Options]\r\nAutoEmail=false\r\nSaveDir=" + c.saveDir.toUtf8() + "\r\n");
+        TForm1 w;
+        w.QuitApplication = [this] { ++quits; };
+        w.show();
+        QTest::keyClicks(w.Edit1, QStringLiteral("Budget"));
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        EXPECT_EQ(answers.messageTexts(), QStringList{QString::fromLatin1(c.message)}) << c.name;
+        EXPECT_EQ(quits, 0) << c.name;
+        EXPECT_TRUE(w.isVisible()) << c.name;
+        EXPECT_EQ(w.Edit1->text(), QStringLiteral("Budget")) << c.name;
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("031202.mnt")});
+}
+
+TEST_F(QuitSave, AFullDiskKeepsTheOldFileAndASecondPressWorksOnceThereIsRoom)
+{
+    test::Tmpfs disk(QStringLiteral("size=64k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QByteArray old = "earlier minutes\r\n" + Closing + "\r\nA reader's comment.\r\n";
+    test::writeBytes(disk.file(QStringLiteral("031202.mnt")), old);
+    test::writeBytes(disk.file(QStringLiteral("filler")), QByteArray(40 * 1024, 'f'));
+
+    TForm1& w = start("[Options]\r\nAutoEmail=false\r\nSaveDir=" + disk.path().toUtf8() + "/\r\n");
+    w.AddictRichEdit2->setPlainText(QString(30 * 1024, QLatin1Char('n')));
+
+    quitSave();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Disk full.")});
+    EXPECT_EQ(test::readBytes(disk.file(QStringLiteral("031202.mnt"))), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file";
+    EXPECT_EQ(quits, 0);
+
+    ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));
+    quitSave();
+    EXPECT_EQ(quits, 1);
+    const QByteArray file = test::readBytes(disk.file(QStringLiteral("031202.mnt")));
+    EXPECT_TRUE(file.endsWith(Closing + "\r\nA reader's comment.\r\n")) << "the comment is carried over";
+}

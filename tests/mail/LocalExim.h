@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+
+namespace quillery::test {
+
+// A private instance of Debian's exim4 on 127.0.0.1 at a free port, with a
+// configuration of our own that accepts any sender and recipient and
+// delivers every message to a maildir inside `folder`. It runs from
+// construction to destruction; nothing of the system's mail setup is used
+// or changed. Exim drops to its own user, so `folder` is opened up for it.
+class LocalExim {
+public:
+    explicit LocalExim(const QString& folder);
+    ~LocalExim();
+
+    LocalExim(const LocalExim&) = delete;
+    LocalExim& operator=(const LocalExim&) = delete;
+
+    // False, with the reason in error(), when exim is missing or would not
+    // start; tests skip then.
+    [[nodiscard]] bool isRunning() const { return m_error.isEmpty(); }
+    [[nodiscard]] const QString& error() const { return m_error; }
+    [[nodiscard]] quint16 port() const { return m_port; }
+
+    // Waits at most `limit` until `count` messages were delivered and returns
+    // them as stored (LF line ends, exim's own headers first), in the order
+    // of delivery. Fewer when the limit ran out.
+    [[nodiscard]] QByteArrayList waitForMessages(int count, std::chrono::milliseconds limit) const;
+
+    // Removes the messages delivered so far.
+    void clearMessages() const;
+
+private:
+    bool start(quint16 port);
+    void stop();
+
+    QString m_folder;
+    QString m_error;
+    quint16 m_port = 0;
+    QProcess m_exim;
+};
+
+// The body of a stored message: what follows its first empty line.
+[[nodiscard]] QByteArray messageBody(const QByteArray& stored);
+// The value of header `name` of a stored message; empty when absent.
+[[nodiscard]] QByteArray messageHeader(const QByteArray& stored, const QByteArray& name);
+
+} // namespace quillery::test

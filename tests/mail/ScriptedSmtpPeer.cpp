@@ -1,0 +1,153 @@
+#include "ScriptedSmtpPeer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <optional>
+
+namespace quillery::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The peer never outlives this, whatever the client does.
+constexpr std::chrono::seconds Lifetime{30};
+// Once the client says it is done, the peer waits this long for it to close.
+constexpr std::chrono::seconds Lingering{3};
+// The slice of every wait, so that the peer notices the client being done.
+constexpr int SliceMs = 20;
+
+} // namespace
+
+ScriptedSmtpPeer::ScriptedSmtpPeer(Move greeting, std::vector<Move> replies)
+{
+    std::promise<quint16> bound;
+    std::future<quint16> port = bound.get_future();
+    m_thread = std::thread(&ScriptedSmtpPeer::run, this, std::move(greeting), std::move(replies),
+                           std::move(bound));
+    m_port = port.get();
+}
+
+ScriptedSmtpPeer::~ScriptedSmtpPeer()
+{
+    if (m_thread.joinable())
+        finish();
+}
+
+ScriptedSmtpPeer::Record ScriptedSmtpPeer::finish()
+{
+    m_clientDone = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_record;
+}
+
+void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promise<quint16> port)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        port.set_value(0);
+        return;
+    }
+    port.set_value(server.serverPort());
+
+    const Clock::time_point hardStop = Clock::now() + Lifetime;
+    std::optional<Clock::time_point> doneAt;
+    const auto expired = [&] {
+        const Clock::time_point now = Clock::now();
+        if (now > hardStop)
+            return true;
+        if (m_clientDone && !doneAt)
+            doneAt = now;
+        return doneAt && now - *doneAt > Lingering;
+    };
+
+    std::unique_ptr<QTcpSocket> socket;
+    while (!socket) {
+        const bool lastLook = m_clientDone;
+        if (server.waitForNewConnection(lastLook ? 0 : SliceMs) || server.hasPendingConnections())
+            socket.reset(server.nextPendingConnection());
+        else if (lastLook || expired())
+            return;
+    }
+    socket->setParent(nullptr);
+    m_record.connected = true;
+
+    QByteArray pending;
+    const auto readLine = [&]() -> std::optional<QByteArray> {
+        for (;;) {
+            const qsizetype end = pending.indexOf('\n');
+            if (end >= 0) {
+                QByteArray line = pending.left(end + 1);
+                pending.remove(0, end + 1);
+                return line;
+            }
+            if (expired())
+                return std::nullopt;
+            if (socket->waitForReadyRead(SliceMs)) {
+                const QByteArray got = socket->readAll();
+                m_record.received += got;
+                pending += got;
+            } else if (socket->state() != QAbstractSocket::ConnectedState) {
+                m_record.received += socket->readAll();
+                m_record.clientClosed = true;
+                return std::nullopt;
+            }
+        }
+    };
+
+    // Plays one move; false when the conversation is over.
+    const auto play = [&](const Move& move) {
+        switch (move.kind) {
+        case Move::Kind::Send:
+            socket->write(move.bytes);
+            while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState
+                   && !expired())
+                socket->waitForBytesWritten(SliceMs);
+            return true;
+        case Move::Kind::Close:
+            socket->disconnectFromHost();
+            socket->abort();
+            return false;
+        case Move::Kind::Silent:
+            while (readLine()) {
+            }
+            return false;
+        }
+        return false;
+    };
+
+    if (!play(greeting))
+        return;
+    size_t next = 0;
+    bool inData = false;
+    while (const std::optional<QByteArray> line = readLine()) {
+        if (inData) {
+            if (next < replies.size() && replies[next].kind == Move::Kind::Close) {
+                play(replies[next]);
+                return;
+            }
+            if (*line != ".\r\n")
+                continue;
+            inData = false;
+        }
+        if (next >= replies.size())
+            continue;
+        const Move& move = replies[next++];
+        if (!play(move))
+            return;
+        inData = move.kind == Move::Kind::Send && move.bytes.startsWith("354");
+    }
+}
+
+quint16 unusedLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+} // namespace quillery::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace quillery::test {
+
+// A mail server of our own on 127.0.0.1 that plays a script, on a thread of
+// its own (the client under test blocks the thread it runs in). It accepts
+// one connection, sends the greeting, and answers each line the client sends
+// with the next move of the script; after a reply that starts with "354" it
+// reads message data up to the line "." and answers that with the next move.
+// Lines beyond the script get no answer. Everything the client sends is kept.
+// Every wait is bounded, and the peer stops by itself.
+class ScriptedSmtpPeer {
+public:
+    struct Move {
+        enum class Kind { Send, Close, Silent };
+        Kind kind = Kind::Send;
+        QByteArray bytes; // sent as they stand for Send
+    };
+
+    // Sends `bytes` (give the line ends yourself).
+    static Move send(QByteArray bytes) { return {Move::Kind::Send, std::move(bytes)}; }
+    // Closes the connection instead of answering; within message data it
+    // closes at the first data line.
+    static Move close() { return {Move::Kind::Close, {}}; }
+    // Answers nothing from here on and waits for the client to go.
+    static Move silent() { return {Move::Kind::Silent, {}}; }
+
+    // `greeting` is the first move, made on connecting.
+    ScriptedSmtpPeer(Move greeting, std::vector<Move> replies);
+    ~ScriptedSmtpPeer();
+
+    ScriptedSmtpPeer(const ScriptedSmtpPeer&) = delete;
+    ScriptedSmtpPeer& operator=(const ScriptedSmtpPeer&) = delete;
+
+    [[nodiscard]] quint16 port() const { return m_port; }
+
+    struct Record {
+        bool connected = false;    // a client connected
+        bool clientClosed = false; // the client closed its end
+        QByteArray received;       // every byte the client sent
+    };
+    // Waits (bounded) until the client has gone and the peer has stopped,
+    // and tells what happened. Call it once the client is done.
+    Record finish();
+
+private:
+    void run(Move greeting, std::vector<Move> replies, std::promise<quint16> port);
+
+    std::atomic<bool> m_clientDone{false};
+    quint16 m_port = 0;
+    Record m_record;
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 on which nothing listens (at the moment of asking).
+[[nodiscard]] quint16 unusedLoopbackPort();
+
+} // namespace quillery::test

@@ -1,0 +1,387 @@
+#include "Clock.h"
+#include "ScriptedSmtpPeer.h"
+#include "SmtpClient.h"
+#include "UserError.h"
+
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace quillery;
+using Peer = quillery::test::ScriptedSmtpPeer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What one send did: the error it raised (empty for none), the progress
+// texts in order, and what the peer saw.
+struct Outcome {
+    QString error;
+    QStringList progress;
+    Peer::Record peer;
+};
+
+struct Limits {
+    std::chrono::milliseconds connect = 5s;
+    std::chrono::milliseconds reply = 5s;
+};
+
+Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
+               std::optional<quint16> port = std::nullopt)
+{
+    Outcome outcome;
+    SmtpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(port.value_or(peer.port()));
+    client.setConnectLimit(limits.connect);
+    client.setReplyLimit(limits.reply);
+    client.setStatusHandler([&](const QString& text) { outcome.progress.append(text); });
+    try {
+        client.send(message);
+    } catch (const UserError& error) {
+        outcome.error = error.message();
+    }
+    outcome.peer = peer.finish();
+    return outcome;
+}
+
+MailMessage plainMessage()
+{
+    MailMessage message;
+    message.from = QStringLiteral("keeper@harnock.example");
+    message.recipients = {QStringLiteral("ann@a.example")};
+    message.subject = QStringLiteral("Minutes Email");
+    message.body = {"Line one"};
+    return message;
+}
+
+QByteArray helo()
+{
+    return "HELO " + heloName(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)).toLatin1()
+        + "\r\n";
+}
+
+// A server that accepts everything, for `recipients` recipients.
+std::vector<Peer::Move> acceptingReplies(int recipients = 1)
+{
+    std::vector<Peer::Move> replies = {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
+                                       Peer::send("250 sender ok\r\n")};
+    for (int i = 0; i < recipients; ++i)
+        replies.push_back(Peer::send("250 recipient ok\r\n"));
+    replies.push_back(Peer::send("354 go ahead\r\n"));
+    replies.push_back(Peer::send("250 queued\r\n"));
+    replies.push_back(Peer::send("221 bye\r\n"));
+    return replies;
+}
+
+const QByteArray Greeting = "220 peer.test ESMTP\r\n";
+
+} // namespace
+
+// The whole dialogue, byte for byte, and the progress texts in order.
+TEST(SmtpClient, GoldenDialogue)
+{
+    const ScopedClock clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2), QTimeZone(3600)));
+    MailMessage message;
+    message.from = QStringLiteral("Minutes Keeper <keeper@harnock.example>");
+    message.recipients = {QStringLiteral("ann@a.example (Ann)"), QStringLiteral("Bob <bob@b.example>"),
+                          QStringLiteral("carl@c.example")};
+    message.subject = QStringLiteral("Daily minutes");
+    message.body = {"First line",
+                    ".starts with a dot",
+                    ".",
+                    "",
+                    "..two dots",
+                    "8-bit: Gr\xfc\xdf" "e \xe9t\xe9",
+                    "split\rat a lone CR",
+                    "split\nat a lone LF",
+                    "split\r\nat CR LF",
+                    "\n.dot after a line end",
+                    "ends with a line end\r\n",
+                    "last"};
+
+    Peer peer(Peer::send("220-peer.test ESMTP\r\n220 welcome\r\n"),
+              {Peer::send("250-peer.test\r\n250 hello\r\n"), Peer::send("250 reset\r\n"),
+               Peer::send("250 sender ok\r\n"), Peer::send("250 ok\r\n"), Peer::send("250 ok\r\n"),
+               Peer::send("250 ok\r\n"), Peer::send("354 go ahead\r\n"),
+               Peer::send("250 queued as 1\r\n"), Peer::send("221 bye\r\n")});
+    const Outcome outcome = sendTo(peer, message);
+
+    EXPECT_EQ(outcome.error, QString());
+    const QByteArray expected = helo()
+        + "RSET\r\n"
+          "MAIL FROM:<keeper@harnock.example>\r\n"
+          "RCPT TO:<ann@a.example>\r\n"
+          "RCPT TO:<bob@b.example>\r\n"
+          "RCPT TO:<carl@c.example>\r\n"
+          "DATA\r\n"
+          "From: Minutes Keeper <keeper@harnock.example>\r\n"
+          "Subject: Daily minutes\r\n"
+          "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+          "Content-Type: text/plain\r\n"
+          "To: ann@a.example (Ann),Bob <bob@b.example>,carl@c.example\r\n"
+          "\r\n"
+          "First line\r\n"
+          "..starts with a dot\r\n"
+          "..\r\n"
+          "\r\n"
+          "...two dots\r\n"
+          "8-bit: Gr\xfc\xdf" "e \xe9t\xe9\r\n"
+          "split\r\n"
+          "at a lone CR\r\n"
+          "split\r\n"
+          "at a lone LF\r\n"
+          "split\r\n"
+          "at CR LF\r\n"
+          "\r\n"
+          "..dot after a line end\r\n"
+          "ends with a line end\r\n"
+          "last\r\n"
+          ".\r\n"
+          "QUIT\r\n";
+    EXPECT_EQ(outcome.peer.received.toStdString(), expected.toStdString());
+    EXPECT_TRUE(outcome.peer.clientClosed);
+    EXPECT_EQ(outcome.progress, QStringList({
+                                    QStringLiteral("  Sending Message: Daily minutes"),
+                                    QStringLiteral("Connecting to 127.0.0.1"),
+                                    QStringLiteral("Socket Connected"),
+                                    QStringLiteral("Connected"),
+                                    QStringLiteral("    Successful Reset"),
+                                    QStringLiteral("    To: ann@a.example (Ann)"),
+                                    QStringLiteral("    To: Bob <bob@b.example>"),
+                                    QStringLiteral("    To: carl@c.example"),
+                                    QStringLiteral("    SMTP is ready for message"),
+                                    QStringLiteral("    Waiting for acceptance"),
+                                    QStringLiteral("    Message accepted"),
+                                    QStringLiteral("Disconnecting"),
+                                    QStringLiteral("Disconnected"),
+                                }));
+}
+
+TEST(SmtpClient, ABlankSubjectGoesOutAsNoneAndAnEmptyBodyAsNoLines)
+{
+    MailMessage message = plainMessage();
+    message.subject = QStringLiteral("  \t ");
+    message.body.clear();
+    Peer peer(Peer::send(Greeting), acceptingReplies());
+    const Outcome outcome = sendTo(peer, message);
+
+    EXPECT_EQ(outcome.error, QString());
+    EXPECT_EQ(outcome.progress.first(), QStringLiteral("  Sending Message: None"));
+    EXPECT_TRUE(outcome.peer.received.contains("\r\nSubject: None\r\n"));
+    EXPECT_TRUE(outcome.peer.received.contains("\r\nTo: ann@a.example\r\n\r\n.\r\nQUIT\r\n"))
+        << outcome.peer.received.toStdString();
+}
+
+// The checks made before any traffic: nothing connects.
+TEST(SmtpClient, RefusesAMessageItCannotSendWithoutConnecting)
+{
+    const struct {
+        const char* name;
+        std::function<void(MailMessage&)> change;
+        QString error;
+    } cases[] = {
+        {"no sender", [](MailMessage& m) { m.from.clear(); }, QStringLiteral("From not specified.")},
+        {"a blank sender", [](MailMessage& m) { m.from = QStringLiteral("   "); },
+         QStringLiteral("From not specified.")},
+        {"a sender name without address",
+         [](MailMessage& m) { m.from = QStringLiteral("Keeper < >"); },
+         QStringLiteral("From not specified.")},
+        {"no recipient", [](MailMessage& m) { m.recipients.clear(); },
+         QStringLiteral("TO not specified.")},
+        {"a line break in the sender",
+         [](MailMessage& m) { m.from = QStringLiteral("a@x.example\r\nRCPT TO:<b@y.example>"); },
+         QStringLiteral("The mail sender holds a line break or another control character")},
+        {"a line feed in the subject",
+         [](MailMessage& m) { m.subject = QStringLiteral("Hi\nBcc: all@x.example"); },
+         QStringLiteral("The mail subject holds a line break or another control character")},
+        {"a carriage return in a recipient",
+         [](MailMessage& m) {
+             m.recipients = {QStringLiteral("a@x.example"), QStringLiteral("b@y.example\rDATA")};
+         },
+         QStringLiteral("Recipient 2 holds a line break or another control character")},
+        {"a NUL in a recipient",
+         [](MailMessage& m) { m.recipients = {QStringLiteral("a@x.example") + QChar(0)}; },
+         QStringLiteral("Recipient 1 holds a line break or another control character")},
+    };
+    for (const auto& c : cases) {
+        MailMessage message = plainMessage();
+        c.change(message);
+        Peer peer(Peer::send(Greeting), acceptingReplies());
+        const Outcome outcome = sendTo(peer, message);
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_FALSE(outcome.peer.connected) << c.name;
+        EXPECT_TRUE(outcome.progress.isEmpty()) << c.name;
+    }
+}
+
+// Every failure once connected: the message the user sees, what the server
+// got, and the connection closed with "Disconnecting" and "Disconnected".
+TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
+{
+    const QByteArray longLine = "554 " + QByteArray(2000, 'x');
+    const QByteArray untilData = helo() + "RSET\r\nMAIL FROM:<keeper@harnock.example>\r\n";
+    const struct {
+        const char* name;
+        Peer::Move greeting;
+        std::vector<Peer::Move> replies;
+        QStringList recipients;
+        QString error;
+        QByteArray received; // what the server got, when it is known exactly
+        bool beforeData;     // no message data was sent
+    } cases[] = {
+        {"a greeting other than 220", Peer::send("554 No service here\r\n"), {}, {},
+         QStringLiteral("554 No service here"), "QUIT\r\n", true},
+        {"a multi-line refusal ends with its last line",
+         Peer::send("421-busy\r\n421 try later\r\n"), {}, {}, QStringLiteral("421 try later"),
+         "QUIT\r\n", true},
+        {"a greeting that is no reply", Peer::send("hello there\r\n"), {}, {},
+         QStringLiteral("hello there"), "QUIT\r\n", true},
+        {"an over-long reply line is cut to 512 bytes", Peer::send(longLine + "\r\n"), {}, {},
+         QString::fromLatin1(longLine.left(512)), "QUIT\r\n", true},
+        {"HELO refused", Peer::send(Greeting), {Peer::send("501 Syntactically invalid HELO\r\n")},
+         {}, QStringLiteral("501 Syntactically invalid HELO"), helo() + "QUIT\r\n", true},
+        {"the sender refused", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
+          Peer::send("553 sender not allowed\r\n")},
+         {}, QStringLiteral("553 sender not allowed"), untilData + "QUIT\r\n", true},
+        {"a refused recipient", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("550 5.1.1 <nobody@a.example>: unknown user\r\n")},
+         {QStringLiteral("ann@a.example"), QStringLiteral("nobody@a.example"),
+          QStringLiteral("carl@c.example")},
+         QStringLiteral("550 5.1.1 <nobody@a.example>: unknown user"),
+         untilData + "RCPT TO:<ann@a.example>\r\nRCPT TO:<nobody@a.example>\r\nQUIT\r\n", true},
+        {"an empty line in the list is sent and refused", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("501 <>: missing or malformed local part\r\n")},
+         {QString()}, QStringLiteral("501 <>: missing or malformed local part"),
+         untilData + "RCPT TO:<>\r\nQUIT\r\n", true},
+        {"DATA refused", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("451 no room\r\n")},
+         {}, QStringLiteral("451 no room"),
+         untilData + "RCPT TO:<ann@a.example>\r\nDATA\r\nQUIT\r\n", true},
+        {"the message refused", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::send("554 spam\r\n")},
+         {}, QStringLiteral("554 spam"), {}, false},
+        {"the connection closed in the middle of DATA", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::close()},
+         {}, QStringLiteral("The remote host closed the connection"), {}, false},
+        {"the connection closed instead of a reply", Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::close()}, {},
+         QStringLiteral("The remote host closed the connection"), helo() + "RSET\r\n", true},
+    };
+    for (const auto& c : cases) {
+        MailMessage message = plainMessage();
+        if (!c.recipients.isEmpty())
+            message.recipients = c.recipients;
+        Peer peer(c.greeting, c.replies);
+        const Outcome outcome = sendTo(peer, message);
+
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        ASSERT_GE(outcome.progress.size(), 5) << c.name;
+        EXPECT_EQ(outcome.progress.mid(0, 3),
+                  QStringList({QStringLiteral("  Sending Message: Minutes Email"),
+                               QStringLiteral("Connecting to 127.0.0.1"),
+                               QStringLiteral("Socket Connected")}))
+            << c.name;
+        EXPECT_EQ(outcome.progress.mid(outcome.progress.size() - 2),
+                  QStringList({QStringLiteral("Disconnecting"), QStringLiteral("Disconnected")}))
+            << c.name;
+        EXPECT_FALSE(outcome.progress.contains(QStringLiteral("    Message accepted"))) << c.name;
+        if (!c.received.isNull()) {
+            EXPECT_EQ(outcome.peer.received.toStdString(), c.received.toStdString()) << c.name;
+        }
+        if (c.beforeData) {
+            EXPECT_TRUE(outcome.peer.clientClosed) << c.name;
+        }
+    }
+}
+
+// A server that stops answering, at any step, ends the send once the reply
+// limit runs out, and the client closes the connection.
+TEST(SmtpClient, ASilentServerEndsTheSendAfterTheReplyLimit)
+{
+    const struct {
+        const char* name;
+        Peer::Move greeting;
+        std::vector<Peer::Move> replies;
+    } cases[] = {
+        {"no greeting", Peer::silent(), {}},
+        {"no answer to HELO", Peer::send(Greeting), {Peer::silent()}},
+        {"no answer to the message",
+         Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::silent()}},
+        {"half a reply line", Peer::send("220 half a line without its end"), {}},
+        {"a reply line that never ends",
+         Peer::send("220 " + QByteArray(1 << 20, 'x')), {}},
+        {"a multi-line reply that never ends",
+         Peer::send(QByteArray("220-more to come\r\n").repeated(20000)), {}},
+    };
+    for (const auto& c : cases) {
+        Peer peer(c.greeting, c.replies);
+        QElapsedTimer took;
+        took.start();
+        const Outcome outcome = sendTo(peer, plainMessage(), {5s, 300ms});
+        EXPECT_LT(took.elapsed(), 5000) << c.name << ": bounded by the limit, not by the peer";
+        EXPECT_EQ(outcome.error, QStringLiteral("The mail server did not answer in time")) << c.name;
+        EXPECT_EQ(outcome.progress.mid(outcome.progress.size() - 2),
+                  QStringList({QStringLiteral("Disconnecting"), QStringLiteral("Disconnected")}))
+            << c.name;
+        EXPECT_TRUE(outcome.peer.clientClosed) << c.name;
+    }
+}
+
+TEST(SmtpClient, AnOverLongReplyThatIsAcceptedKeepsTheDialogueInStep)
+{
+    std::vector<Peer::Move> replies = acceptingReplies();
+    replies[0] = Peer::send("250 " + QByteArray(5000, 'y') + "\r\n");
+    Peer peer(Peer::send(Greeting), replies);
+    const Outcome outcome = sendTo(peer, plainMessage());
+    EXPECT_EQ(outcome.error, QString());
+    EXPECT_TRUE(outcome.progress.contains(QStringLiteral("    Message accepted")));
+}
+
+TEST(SmtpClient, AServerThatIsNotThereGivesTheSocketsMessage)
+{
+    Peer idle(Peer::send(Greeting), {});
+    const Outcome outcome = sendTo(idle, plainMessage(), {}, test::unusedLoopbackPort());
+    EXPECT_EQ(outcome.error, QStringLiteral("Connection refused"));
+    EXPECT_EQ(outcome.progress, QStringList({QStringLiteral("  Sending Message: Minutes Email"),
+                                             QStringLiteral("Connecting to 127.0.0.1")}))
+        << "no connection, so nothing to disconnect";
+}
+
+TEST(SmtpClient, HeloNameIsAValidDomainNameOrAnAddressLiteral)
+{
+    const QHostAddress v4(QStringLiteral("127.0.0.1"));
+    const QHostAddress v6(QStringLiteral("::1"));
+    const QHostAddress mapped(QStringLiteral("::ffff:192.0.2.7"));
+    const struct {
+        QString host;
+        QHostAddress local;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("office-pc"), v4, QStringLiteral("office-pc")},
+        {QStringLiteral("pc1.harnock.example"), v4, QStringLiteral("pc1.harnock.example")},
+        {QStringLiteral("office_pc"), v4, QStringLiteral("[127.0.0.1]")},
+        {QString(), v4, QStringLiteral("[127.0.0.1]")},
+        {QStringLiteral("-pc"), v4, QStringLiteral("[127.0.0.1]")},
+        {QStringLiteral("pc-"), v4, QStringLiteral("[127.0.0.1]")},
+        {QStringLiteral("pc..example"), v4, QStringLiteral("[127.0.0.1]")},
+        {QStringLiteral("b\u00fcro"), v4, QStringLiteral("[127.0.0.1]")},
+        {QString(64, QLatin1Char('a')), v4, QStringLiteral("[127.0.0.1]")},
+        {QStringLiteral("office pc"), v6, QStringLiteral("[IPv6:::1]")},
+        {QStringLiteral("office pc"), mapped, QStringLiteral("[192.0.2.7]")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(heloName(c.host, c.local), c.expected) << c.host.toStdString();
+}

@@ -1,0 +1,94 @@
+#include "Unit2.h"
+
+#include "unit1.h"
+
+#include "CommentBlock.h"
+#include "DisplayedLines.h"
+#include "ErrorHandler.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace quillery;
+
+TForm2::TForm2(TForm1& mainForm)
+    : QDialog(&mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                             | Qt::WindowCloseButtonHint)
+    , m_mainForm(mainForm)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Add Comment"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(436, 242);
+    move(45, 79);
+
+    const QFont tahoma(QStringLiteral("Tahoma"), 9);
+    StaticText1 = new QLabel(
+        QStringLiteral("Please type the text of your comment and when finished, click done."), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(10, 6, 386, 18);
+    StaticText1->setFont(tahoma);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 32, 417, 145);
+    Memo1->setFont(tahoma);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Enter starts a new line in the box; Tab moves on to "Done".
+    Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(QStringLiteral("Comment"));
+    StaticText1->setBuddy(Memo1);
+
+    Button1 = new QPushButton(QStringLiteral("Done"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(352, 200, 75, 25);
+    // Not the default button: Enter in the box never presses it.
+    Button1->setAutoDefault(false);
+    Button1->setDefault(false);
+
+    setTabOrder(Memo1, Button1);
+
+    connectHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+    m_mainForm.Form2 = this;
+}
+
+TForm2::~TForm2()
+{
+    if (m_mainForm.Form2 == this)
+        m_mainForm.Form2 = nullptr;
+}
+
+void TForm2::Button1Click()
+{
+    appendCommentBlock(m_mainForm.CurrentMinutesPath, displayedLines(*Memo1));
+    accept();
+    m_mainForm.RefreshPage1Click();
+}
+
+void TForm2::FormShow()
+{
+    if (isVisible())
+        Memo1->setFocus();
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no Cancel: Escape does not throw the comment away.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

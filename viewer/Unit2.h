@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TForm1;
+
+// The comment window: a box for one comment and "Done", which appends the
+// comment to the file that the main window shows. Always shown modally.
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    // Creates the window, hidden, and attaches it to `mainForm` as its
+    // comment window.
+    explicit TForm2(TForm1& mainForm);
+    ~TForm2() override;
+
+    QLabel* StaticText1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+
+    // "Done": appends the comment block, closes the window and reloads the
+    // main window's view. On an error the window stays open with the text.
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormShow();
+
+    TForm1& m_mainForm;
+};

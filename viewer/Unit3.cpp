@@ -1,0 +1,102 @@
+#include "Unit3.h"
+
+#include "unit1.h"
+
+#include "Clock.h"
+#include "ErrorHandler.h"
+#include "MinutesListing.h"
+#include "ProgramLocation.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+using namespace quillery;
+
+namespace {
+
+// The list's items are 13 pixels high whatever the font would make them.
+class FixedHeightItems final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+} // namespace
+
+TForm3::TForm3(TForm1& mainForm)
+    : QWidget(&mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                             | Qt::WindowCloseButtonHint)
+    , m_mainForm(mainForm)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Select Minutes File"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(150, 240);
+    move(18, 17);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(0, 1, 150, 209);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new FixedHeightItems(ListBox1));
+    ListBox1->setAccessibleName(QStringLiteral("Minutes files"));
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(40, 213, 75, 25);
+
+    setTabOrder(ListBox1, Button1);
+
+    connectHandler(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    // A double click anywhere in the list counts, below the last item too.
+    ListBox1->viewport()->installEventFilter(this);
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::Button1Click()
+{
+    ChooseSelected(QStringLiteral("Todays file was not found, please choose another file from the list"));
+}
+
+void TForm3::ListBox1DblClick()
+{
+    ChooseSelected(QStringLiteral("Todays file is not accessible, please choose another file from the list"));
+}
+
+void TForm3::ChooseSelected(const QString& todayMissingMessage)
+{
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    // The user can take the selection away with Ctrl and a click; then there
+    // is nothing to choose.
+    if (selected.isEmpty())
+        return;
+    const QString item = selected.first()->text();
+    if (item == TodayItem) {
+        m_mainForm.CurrentMinutesPath = minutesPathFor(programFolder(), currentDateTime().date());
+        if (!minutesFileExists(m_mainForm.CurrentMinutesPath)) {
+            showNotice(todayMissingMessage);
+            return;
+        }
+    } else {
+        m_mainForm.CurrentMinutesPath = programFolder() + item;
+    }
+    hide();
+    m_mainForm.LoadChosenFile();
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        runHandler([this] { ListBox1DblClick(); });
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+class TForm1;
+
+// The chooser "Select Minutes File": "Today" and the minutes files of the
+// program folder, listed once at start-up. A tool window of the main window,
+// not modal; closing it only hides it.
+class TForm3 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm3(TForm1& mainForm);
+    ~TForm3() override;
+
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+
+    // "OK" and a double click in the list: choose the selected item.
+    void Button1Click();
+    void ListBox1DblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ChooseSelected(const QString& todayMissingMessage);
+
+    TForm1& m_mainForm;
+};

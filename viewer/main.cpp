@@ -1,0 +1,21 @@
+#include "Application.h"
+#include "Unit2.h"
+#include "unit1.h"
+
+int main(int argc, char** argv)
+{
+    // The viewer takes no command line: Qt sees the program's name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    (void)argc;
+    quillery::Application app(qtArgc, qtArgv,
+                              quillery::ApplicationInfo{QStringLiteral("Quillery Viewer"),
+                                                        QStringLiteral("2.1.0.4"),
+                                                        QStringLiteral("Harnock Inc.")});
+    // The main window creates and shows the chooser; the comment window
+    // follows, hidden.
+    TForm1 Form1;
+    TForm2 Form2(Form1);
+    Form1.show();
+    return app.exec();
+}

@@ -1,0 +1,269 @@
+#include "unit1.h"
+
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include "Clock.h"
+#include "DatePatterns.h"
+#include "DialogService.h"
+#include "DisplayedLines.h"
+#include "ErrorHandler.h"
+#include "MinutesListing.h"
+#include "MinutesText.h"
+#include "PrinterDevice.h"
+#include "PrinterTextOutput.h"
+#include "ProgramLocation.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace quillery;
+
+namespace {
+
+// Controls sit at the fixed places of the window design, in pixels relative
+// to the window's client area.
+template <class Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QFont buttonFont()
+{
+    QFont font(QStringLiteral("Gill Sans"), 12);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    move(1, 0);
+
+    CreateControls();
+    CreateMenu();
+    // The client area has the designed size and the window follows it: it
+    // cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ConnectEvents();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls()
+{
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ClientArea->setFixedSize(544, 382);
+    setCentralWidget(ClientArea);
+
+    Memo1 = place(new QPlainTextEdit(ClientArea), "Memo1", 1, 28, 541, 351);
+    Memo1->setReadOnly(true);
+    Memo1->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the view for the buttons; every other character typed into
+    // it starts a comment (see eventFilter).
+    Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(QStringLiteral("Meeting minutes"));
+
+    Button1 = place(new QPushButton(QStringLiteral("Add Comment..."), ClientArea), "Button1", 1, 1,
+                    132, 25);
+    Button1->setFont(buttonFont());
+    Button3 = place(new QPushButton(QStringLiteral("Exit"), ClientArea), "Button3", 137, 1, 111, 25);
+    Button3->setFont(buttonFont());
+
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button3);
+}
+
+void TForm1::CreateMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut) {
+        QAction* action = File1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    AddComment1 = item("AddComment1", QStringLiteral("&Add Comment..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    Open1 = item("Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    RefreshPage1 = item("RefreshPage1", QStringLiteral("&Refresh..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    Print1 = item("Print1", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Exit1 = item("Exit1", QStringLiteral("&Exit"), QKeySequence());
+}
+
+void TForm1::ConnectEvents()
+{
+    connectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connectHandler(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connectHandler(AddComment1, &QAction::triggered, this, &TForm1::AddComment1Click);
+    connectHandler(Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connectHandler(RefreshPage1, &QAction::triggered, this, &TForm1::RefreshPage1Click);
+    connectHandler(Print1, &QAction::triggered, this, &TForm1::Print1Click);
+    connectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    Memo1->installEventFilter(this);
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Meeting Minutes for ") + formatLongDate(currentDateTime().date()));
+    Form3 = new TForm3(*this);
+    Form3->ListBox1->addItems(chooserList(programFolder()));
+    Form3->show();
+    Form3->raise();
+    Form3->ListBox1->setCurrentRow(0);
+    Form3->Button1->setFocus();
+}
+
+void TForm1::ShowText(const QString& text)
+{
+    Memo1->setPlainText(text);
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->ensureCursorVisible();
+}
+
+void TForm1::LoadChosenFile()
+{
+    ShowText(readMinutesText(CurrentMinutesPath));
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::RefreshPage1Click()
+{
+    Memo1->clear();
+    ShowText(readMinutesText(CurrentMinutesPath));
+}
+
+void TForm1::Open1Click()
+{
+    Memo1->clear();
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+void TForm1::ShowCommentWindow(const QString& start)
+{
+    Form2->Memo1->clear();
+    if (!start.isEmpty()) {
+        Form2->Memo1->setPlainText(start);
+        Form2->Memo1->moveCursor(QTextCursor::End);
+    }
+    Form2->exec();
+}
+
+void TForm1::Button1Click()
+{
+    ShowCommentWindow(QString());
+}
+
+void TForm1::AddComment1Click()
+{
+    ShowCommentWindow(QString());
+}
+
+void TForm1::Memo1KeyPress(const QString& key)
+{
+    ShowCommentWindow(key);
+}
+
+void TForm1::Print1Click()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!dialogs().printDialog(*m_printer))
+        return;
+    PrintView(*m_printer);
+}
+
+void TForm1::PrintView(QPrinter& printer)
+{
+    PrinterDevice device(printer, Memo1->font());
+    PrinterTextOutput output(device);
+    for (const QString& line : displayedLines(*Memo1))
+        output.writeLine(line);
+    output.close();
+}
+
+void TForm1::Button3Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::Exit1Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::FormClose()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    runHandler([this] { FormClose(); });
+}
+
+bool TForm1::isMenuShortcut(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* action : File1->actions()) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Memo1)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The view would take Ctrl+A (select all) for itself; the menu's
+        // shortcuts win.
+        if (isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Keys that produce a character, printable or control, start a
+        // comment; keys without one (arrows, page keys) move through the view.
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            const QString typed = key->text();
+            runHandler([this, typed] { Memo1KeyPress(typed); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

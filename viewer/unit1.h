@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+class TForm2;
+class TForm3;
+
+// The viewer's main window: the read-only view of one minutes file, the
+// buttons "Add Comment..." and "Exit", and the "File" menu. It creates the
+// chooser while it is created; the comment window attaches itself to it.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The minutes file that the view shows and to which comments are
+    // appended; empty until the first choice in the chooser.
+    QString CurrentMinutesPath;
+
+    // The comment window, made at program start after this window.
+    TForm2* Form2 = nullptr;
+    // The chooser, made while this window is created; owned by it.
+    TForm3* Form3 = nullptr;
+
+    QWidget* ClientArea;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* AddComment1;
+    QAction* Open1;
+    QAction* RefreshPage1;
+    QAction* Print1;
+    QAction* Exit1;
+
+    // "Add Comment..." and "&Add Comment...": an empty comment window.
+    void Button1Click();
+    void AddComment1Click();
+    // A character typed into the view: the comment window, starting with it.
+    void Memo1KeyPress(const QString& key);
+    // "&Refresh...": reloads CurrentMinutesPath into the view.
+    void RefreshPage1Click();
+    // "&Open...": empties the view and shows the chooser.
+    void Open1Click();
+    // "&Print...": the print dialog, then the view's lines on the printer.
+    void Print1Click();
+    // "Exit" and "&Exit": end the program.
+    void Button3Click();
+    void Exit1Click();
+
+    // Loads CurrentMinutesPath into the view after a choice in the chooser
+    // and brings this window to the front.
+    void LoadChosenFile();
+    // Prints the view's displayed lines on `printer`, in the view's font.
+    void PrintView(QPrinter& printer);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void ConnectEvents();
+    void FormCreate();
+    void FormClose();
+
+    void ShowText(const QString& text);
+    void ShowCommentWindow(const QString& start);
+    [[nodiscard]] bool isMenuShortcut(const QKeyEvent& key) const;
+
+    // The printer of the last print, so that the dialog offers the last choice.
+    std::unique_ptr<QPrinter> m_printer;
+};
