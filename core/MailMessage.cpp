@@ -50,7 +50,7 @@ void checkSendable(const MailMessage& message)
     const QString controlCharacter = QStringLiteral("holds a line break or another control character");
     if (holdsControlCharacter(message.from))
         throw UserError(QStringLiteral("The mail sender ") + controlCharacter);
-    if (holdsControlCharacter(message.subject))
+    if (holdsControlCharacter(effectiveSubject(message.subject)))
         throw UserError(QStringLiteral("The mail subject ") + controlCharacter);
     for (qsizetype i = 0; i < message.recipients.size(); ++i) {
         if (holdsControlCharacter(message.recipients.at(i)))

@@ -41,8 +41,8 @@ struct MailMessage {
 // Checks, before any traffic, that `message` can be sent, in this order:
 // a sender that yields no address (blank) throws UserError
 // "From not specified."; an empty recipient list throws "TO not specified.";
-// a sender, subject or recipient line holding a control character throws a
-// UserError that names it. Empty recipient lines pass: the server judges
+// a sender, subject (as effectiveSubject gives it) or recipient line holding
+// a control character throws a UserError that names it. Empty recipient lines pass: the server judges
 // them.
 void checkSendable(const MailMessage& message);
 

@@ -17,17 +17,38 @@ namespace {
 
 class LineWriter {
 public:
-    void line(const QString& text) { m_bytes += text.toLocal8Bit() + "\r\n"; }
-    void line(const char* text = "") { m_bytes += QByteArray(text) + "\r\n"; }
-    void field(const char* label, const QString& value) { line(QString::fromLatin1(label) + value); }
-    // Notes take one line per paragraph.
+    explicit LineWriter(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void line(const QString& text)
+    {
+        m_bytes += text.toLocal8Bit();
+        m_bytes += "\r\n";
+    }
+    void line(const char* text = "")
+    {
+        m_bytes += text;
+        m_bytes += "\r\n";
+    }
+    void field(const char* label, const QString& value)
+    {
+        m_bytes += label;
+        line(value);
+    }
+    // Notes take one line per paragraph, whatever line ends they hold.
     void notes(const QString& text)
     {
-        QString lines = text;
-        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        line(lines);
+        QByteArray bytes = text.toLocal8Bit();
+        if (bytes.contains('\r')) {
+            bytes.replace("\r\n", "\n");
+            bytes.replace('\r', '\n');
+        }
+        qsizetype start = 0;
+        for (qsizetype end; (end = bytes.indexOf('\n', start)) >= 0; start = end + 1) {
+            m_bytes.append(bytes.constData() + start, end - start);
+            m_bytes += "\r\n";
+        }
+        m_bytes.append(bytes.constData() + start, bytes.size() - start);
+        m_bytes += "\r\n";
     }
 
     [[nodiscard]] QByteArray bytes() const { return m_bytes; }
@@ -35,6 +56,16 @@ public:
 private:
     QByteArray m_bytes;
 };
+
+// Room for the fixed lines and every value, each a little larger once its
+// line ends are CR LF.
+qsizetype expectedSize(const MinutesContent& m)
+{
+    qsizetype size = 1024 + m.safetyNotes.size() * 2;
+    for (const MinutesContent::Attendee& attendee : m.attendees)
+        size += 64 + attendee.name.size() * 2 + attendee.notes.size() * 2;
+    return size;
+}
 
 QByteArray closingLines()
 {
@@ -45,7 +76,7 @@ QByteArray closingLines()
 
 QByteArray formatMinutes(const MinutesContent& m)
 {
-    LineWriter out;
+    LineWriter out(expectedSize(m));
     out.field("Meeting Minutes for ", m.company);
     out.line("=====================================================");
     out.line();

@@ -1,6 +1,7 @@
 #include "SpellChecker.h"
 
 #include "HunspellEngine.h"
+#include "SpellingFiles.h"
 #include "SpellingLocations.h"
 #include "WordSplitter.h"
 
@@ -9,6 +10,8 @@
 #include <QEvent>
 #include <QMutex>
 #include <QThreadPool>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -114,11 +117,11 @@ void SpellChecker::customEvent(QEvent* event)
         QObject::customEvent(event);
         return;
     }
-    LoadedSpelling loaded = static_cast<LoadedEvent*>(event)->take();
-    m_engine = std::move(loaded.engine);
-    m_options = loaded.options;
-    m_userWords = WordList(loaded.userWords);
-    for (const auto& [misspelling, replacement] : loaded.autoCorrect)
+    LoadedSpelling spelling = static_cast<LoadedEvent*>(event)->take();
+    m_engine = std::move(spelling.engine);
+    m_options = spelling.options;
+    m_userWords = WordList(spelling.userWords);
+    for (const auto& [misspelling, replacement] : spelling.autoCorrect)
         m_autoCorrect.add(misspelling, replacement);
     m_state = m_engine ? State::Ready : State::NoDictionary;
     emit loaded();

@@ -17,13 +17,13 @@ bool isAddress(QStringView core)
     if (core.startsWith(u"mailto:", Qt::CaseInsensitive))
         return true;
     static const QRegularExpression mail(QStringLiteral(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)"));
-    return core.contains(u'@') && mail.matchView(core).hasMatch();
+    return core.contains(u'@') && mail.match(core).hasMatch();
 }
 
 bool isAbbreviation(QStringView candidate)
 {
     static const QRegularExpression abbreviation(QStringLiteral(R"(^\p{L}{1,3}(\.\p{L}{1,3})+\.?$)"));
-    return candidate.contains(u'.') && abbreviation.matchView(candidate).hasMatch();
+    return candidate.contains(u'.') && abbreviation.match(candidate).hasMatch();
 }
 
 bool allDigits(QStringView word)

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "MailMessage.h"
 
 #include <QTimeZone>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "FileLock.h"
 #include "NewestMinutes.h"
 #include "TempDir.h"

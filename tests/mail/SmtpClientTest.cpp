@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "Clock.h"
 #include "ScriptedSmtpPeer.h"
 #include "SmtpClient.h"
@@ -232,7 +233,7 @@ TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
         QStringList recipients;
         QString error;
         QByteArray received; // what the server got, when it is known exactly
-        bool beforeData;     // no message data was sent
+        bool clientCloses;   // the client, not the server, ends the connection
     } cases[] = {
         {"a greeting other than 220", Peer::send("554 No service here\r\n"), {}, {},
          QStringLiteral("554 No service here"), "QUIT\r\n", true},
@@ -269,14 +270,14 @@ TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
         {"the message refused", Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::send("554 spam\r\n")},
-         {}, QStringLiteral("554 spam"), {}, false},
+         {}, QStringLiteral("554 spam"), {}, true},
         {"the connection closed in the middle of DATA", Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::close()},
          {}, QStringLiteral("The remote host closed the connection"), {}, false},
         {"the connection closed instead of a reply", Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::close()}, {},
-         QStringLiteral("The remote host closed the connection"), helo() + "RSET\r\n", true},
+         QStringLiteral("The remote host closed the connection"), helo() + "RSET\r\n", false},
     };
     for (const auto& c : cases) {
         MailMessage message = plainMessage();
@@ -299,7 +300,7 @@ TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
         if (!c.received.isNull()) {
             EXPECT_EQ(outcome.peer.received.toStdString(), c.received.toStdString()) << c.name;
         }
-        if (c.beforeData) {
+        if (c.clientCloses) {
             EXPECT_TRUE(outcome.peer.clientClosed) << c.name;
         }
     }

@@ -1,0 +1,360 @@
+#include "QtPrinters.h"
+#include "Application.h"
+#include "Clock.h"
+#include "Main.h"
+#include "ProgramLocation.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedSmtpPeer.h"
+#include "TempDir.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace quillery;
+using Peer = quillery::test::ScriptedSmtpPeer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records the text the status bar shows each time it is painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QStatusBar* bar)
+        : m_bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint
+            && (painted.isEmpty() || painted.last() != m_bar->currentMessage()))
+            painted.append(m_bar->currentMessage());
+        return false;
+    }
+
+    QStringList painted;
+
+private:
+    QStatusBar* m_bar;
+};
+
+void setWriteTime(const QString& path, int secondsAfter)
+{
+    const qint64 at = QDateTime(QDate(2002, 3, 11), QTime(9, 0)).toSecsSinceEpoch() + secondsAfter;
+    const timespec times[2] = {{time_t(at), 0}, {time_t(at), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+const QByteArray MailSettings = "[Options]\r\nHostAddress=127.0.0.1\r\n"
+                                "EmailFrom=Keeper <keeper@harnock.example>\r\n"
+                                "EmailSubject=Minutes Email\r\n"
+                                "[Emails]\r\n0=ann@a.example\r\n";
+
+// The editor in a fresh folder on Tuesday 12 March 2002, with the automatic
+// e-mail on and "Quit/Save" ending nothing but counted.
+class MailWindow : public ::testing::Test {
+protected:
+    MailWindow()
+        : m_program(dir.file(QStringLiteral("quilledit")))
+        , m_clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2)))
+    {
+    }
+
+    TForm1& start(const QByteArray& settings = MailSettings)
+    {
+        test::writeBytes(dir.file(QStringLiteral("quilledit.INI")), settings);
+        form = std::make_unique<TForm1>();
+        form->QuitApplication = [this] { ++quits; };
+        form->show();
+        return *form;
+    }
+
+    // Mails through `peer` with limits short enough for a silent server.
+    void useServer(const Peer& peer)
+    {
+        form->WinshoeSMTP1.setPort(peer.port());
+        form->WinshoeSMTP1.setConnectLimit(5s);
+        form->WinshoeSMTP1.setReplyLimit(500ms);
+    }
+
+    [[nodiscard]] QStringList recipients() const
+    {
+        QStringList lines;
+        for (int i = 0; i < form->ListBox1->count(); ++i)
+            lines.append(form->ListBox1->item(i)->text());
+        return lines;
+    }
+
+    void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    test::TempDir dir;
+    test::ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    int quits = 0;
+
+private:
+    ScopedProgramPath m_program;
+    ScopedClock m_clock;
+};
+
+std::vector<Peer::Move> accepting(int recipients)
+{
+    std::vector<Peer::Move> replies = {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
+                                       Peer::send("250 sender ok\r\n")};
+    for (int i = 0; i < recipients; ++i)
+        replies.push_back(Peer::send("250 ok\r\n"));
+    replies.push_back(Peer::send("354 go ahead\r\n"));
+    replies.push_back(Peer::send("250 queued\r\n"));
+    return replies;
+}
+
+const Peer::Move Greeting = Peer::send("220 peer.test\r\n");
+
+// The message data the peer got: from after the DATA command's reply to the
+// end line.
+QByteArray dataOf(const QByteArray& received)
+{
+    const qsizetype start = received.indexOf("DATA\r\n");
+    const qsizetype end = received.indexOf("\r\n.\r\n");
+    if (start < 0 || end < 0)
+        return {};
+    return received.mid(start + 6, end + 2 - start - 6);
+}
+
+QByteArray bodyOf(const QByteArray& received)
+{
+    const QByteArray data = dataOf(received);
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : data.mid(end + 4);
+}
+
+} // namespace
+
+TEST_F(MailWindow, AddAppendsWhatWasTypedUnchangedAndCancelAddsAnEmptyLine)
+{
+    TForm1& w = start();
+    dialogs.answerInput(QStringLiteral(" bob@b.example "));
+    dialogs.answerInput(QString()); // Cancel, or OK on an empty field
+    dialogs.answerInput(QStringLiteral("ann@a.example"));
+    for (int i = 0; i < 3; ++i)
+        press(w.Button7);
+
+    EXPECT_EQ(recipients(), QStringList({QStringLiteral("ann@a.example"), QStringLiteral(" bob@b.example "),
+                                         QString(), QStringLiteral("ann@a.example")}));
+    EXPECT_EQ(dialogs.prompts(), QStringList(3, QStringLiteral("Question: Please Enter an Email address")));
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MailWindow, DeleteRemovesTheSelectedLineAndNothingWithoutASelection)
+{
+    TForm1& w = start("[Emails]\r\n0=a@x.example\r\n1=b@x.example\r\n2=c@x.example\r\n");
+    press(w.Button8);
+    EXPECT_EQ(recipients().size(), 3) << "nothing selected";
+
+    w.ListBox1->setCurrentRow(1);
+    press(w.Button8);
+    EXPECT_EQ(recipients(), QStringList({QStringLiteral("a@x.example"), QStringLiteral("c@x.example")}));
+
+    w.ListBox1->clearSelection();
+    press(w.Button8);
+    EXPECT_EQ(recipients().size(), 2);
+    EXPECT_TRUE(dialogs.messages().empty()) << "no confirmation, no message";
+}
+
+// "Quit/Save" mails the newest minutes file with the stored settings and the
+// list as it stands, shows every progress text as it happens, and only then
+// writes the day's file.
+TEST_F(MailWindow, QuitSaveMailsTheNewestMinutesFirst)
+{
+    const QString older = dir.write(QStringLiteral("031102.mnt"), "Older\r\n");
+    setWriteTime(older, 0);
+    const QString newest = dir.write(QStringLiteral("030902.mnt"),
+                                     "Topics: Budget\r\n.Dot line\r\n\r\nGr\xfc\xdf" "e\r\n");
+    setWriteTime(newest, 100);
+
+    TForm1& w = start();
+    // Unsaved edits of the mail settings do not count; the list does.
+    w.Edit33->setText(QStringLiteral("elsewhere.example"));
+    w.edit34->setText(QStringLiteral("other@x.example"));
+    w.Edit35->setText(QStringLiteral("Other subject"));
+    w.ListBox1->addItem(QStringLiteral("Bob <bob@b.example>"));
+    Peer peer(Greeting, accepting(2));
+    useServer(peer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const PaintRecorder status(w.StatusBar1);
+
+    press(w.Button1);
+    const Peer::Record record = peer.finish();
+
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'\n').toStdString();
+    const QByteArray helo =
+        "HELO " + heloName(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)).toLatin1();
+    EXPECT_TRUE(record.received.startsWith(helo + "\r\nRSET\r\nMAIL FROM:<keeper@harnock.example>\r\n"
+                                                  "RCPT TO:<ann@a.example>\r\nRCPT TO:<bob@b.example>\r\n"
+                                                  "DATA\r\n"))
+        << record.received.toStdString();
+    const QByteArray data = dataOf(record.received);
+    EXPECT_TRUE(data.startsWith("From: Keeper <keeper@harnock.example>\r\nSubject: Minutes Email\r\n"
+                                "Date: Tue, 12 Mar 2002 08:15:02 "))
+        << data.toStdString();
+    EXPECT_TRUE(data.contains("\r\nTo: ann@a.example,Bob <bob@b.example>\r\n\r\n"));
+    EXPECT_EQ(bodyOf(record.received).toStdString(),
+              "This message is auto-generated by the Quillery Application (v 2.1)\r\n"
+              "The file: " + newest.toStdString() + "  is being sent.\r\n"
+              "This information is confidential.\r\n"
+              "\r\n"
+              "Topics: Budget\r\n"
+              "..Dot line\r\n"
+              "\r\n"
+              "Gr\xfc\xdf" "e\r\n");
+    EXPECT_TRUE(record.received.endsWith("\r\n.\r\nQUIT\r\n"));
+
+    EXPECT_EQ(status.painted, QStringList({
+                                  QStringLiteral("  Sending Message: Minutes Email"),
+                                  QStringLiteral("Connecting to 127.0.0.1"),
+                                  QStringLiteral("Socket Connected"),
+                                  QStringLiteral("Connected"),
+                                  QStringLiteral("    Successful Reset"),
+                                  QStringLiteral("    To: ann@a.example"),
+                                  QStringLiteral("    To: Bob <bob@b.example>"),
+                                  QStringLiteral("    SMTP is ready for message"),
+                                  QStringLiteral("    Waiting for acceptance"),
+                                  QStringLiteral("    Message accepted"),
+                                  QStringLiteral("Disconnecting"),
+                                  QStringLiteral("Disconnected"),
+                              }))
+        << "each text painted as it happened";
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(w.WinshoeSMTP1.port(), peer.port());
+    EXPECT_EQ(w.WinshoeSMTP1.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(QFile::exists(w.OutputFilePath)) << "the day's file follows the accepted mail";
+}
+
+// A failed mail stops "Quit/Save": the message is shown and nothing is
+// written, so the user can mend things and press it again.
+TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
+{
+    const struct {
+        const char* name;
+        QByteArray settings;
+        std::function<void(const test::TempDir&)> prepare;
+        Peer::Move greeting;
+        std::vector<Peer::Move> replies;
+        QString shown;
+        bool connects;
+    } cases[] = {
+        {"a refused recipient", MailSettings, {}, Greeting,
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("550 5.1.1 <ann@a.example>: unknown user\r\n")},
+         QStringLiteral("550 5.1.1 <ann@a.example>: unknown user."), true},
+        {"a greeting other than 220", MailSettings, {}, Peer::send("554 go away\r\n"), {},
+         QStringLiteral("554 go away."), true},
+        {"a silent server", MailSettings, {}, Peer::silent(), {},
+         QStringLiteral("The mail server did not answer in time."), true},
+        {"the connection closed in the middle of DATA", MailSettings, {}, Greeting,
+         {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
+          Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::close()},
+         QStringLiteral("The remote host closed the connection."), true},
+        {"EmailFrom stored empty", "[Options]\r\nHostAddress=127.0.0.1\r\nEmailFrom=\r\n[Emails]\r\n0=a@x\r\n",
+         {}, Greeting, accepting(1), QStringLiteral("From not specified."), false},
+        {"an empty recipient list", "[Options]\r\nHostAddress=127.0.0.1\r\n", {}, Greeting, accepting(1),
+         QStringLiteral("TO not specified."), false},
+        {"a newest minutes entry that is a folder", MailSettings,
+         [](const test::TempDir& d) { QDir().mkdir(d.file(QStringLiteral("031102.mnt"))); }, Greeting,
+         accepting(1), QStringLiteral("File access denied."), false},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir folder;
+        const ScopedProgramPath program(folder.file(QStringLiteral("quilledit")));
+        test::writeBytes(folder.file(QStringLiteral("quilledit.INI")), c.settings);
+        if (c.prepare)
+            c.prepare(folder);
+        test::ScriptedDialogs shown;
+        int quitCount = 0;
+        TForm1 w;
+        w.QuitApplication = [&] { ++quitCount; };
+        w.show();
+        Peer peer(c.greeting, c.replies);
+        w.WinshoeSMTP1.setPort(peer.port());
+        w.WinshoeSMTP1.setReplyLimit(500ms);
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const Peer::Record record = peer.finish();
+
+        EXPECT_EQ(shown.messageTexts(), QStringList(c.shown)) << c.name;
+        EXPECT_FALSE(QFile::exists(w.OutputFilePath)) << c.name;
+        EXPECT_EQ(quitCount, 0) << c.name;
+        EXPECT_TRUE(w.isVisible()) << c.name;
+        EXPECT_EQ(record.connected, c.connects) << c.name;
+        if (c.connects) {
+            EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Disconnected")) << c.name;
+            EXPECT_FALSE(record.received.contains("\r\n.\r\n")) << c.name << ": no message ended";
+        }
+    }
+}
+
+// After "..." the folder that "Current Output File:" shows is searched, while
+// the day's file keeps its path.
+TEST_F(MailWindow, TheNewestFileOfTheShownFolderIsMailed)
+{
+    const test::TempDir chosen;
+    const QString minutes = chosen.write(QStringLiteral("030802.MNT"), "Chosen\r\n");
+    dir.write(QStringLiteral("031102.mnt"), "Program folder\r\n");
+    TForm1& w = start();
+    const QString outputFile = w.OutputFilePath;
+    w.Edit7->setText(chosen.file(QStringLiteral("031202.mnt")));
+    Peer peer(Greeting, accepting(1));
+    useServer(peer);
+
+    w.MailNewestMinutes();
+    const Peer::Record record = peer.finish();
+
+    EXPECT_TRUE(bodyOf(record.received).contains("The file: " + minutes.toLocal8Bit() + "  is being sent.\r\n"));
+    EXPECT_TRUE(bodyOf(record.received).endsWith("\r\n\r\nChosen\r\n"));
+    EXPECT_EQ(w.OutputFilePath, outputFile);
+    EXPECT_EQ(w.WinshoeMessage1.body.last(), QByteArray("Chosen")) << "the message stays until the next mail";
+}
+
+TEST_F(MailWindow, WithoutMinutesTheMailHasAnEmptyBody)
+{
+    TForm1& w = start();
+    Peer peer(Greeting, accepting(1));
+    useServer(peer);
+    w.MailNewestMinutes();
+    const Peer::Record record = peer.finish();
+    EXPECT_TRUE(record.received.contains("\r\nTo: ann@a.example\r\n\r\n.\r\nQUIT\r\n"))
+        << record.received.toStdString();
+}
+
+TEST_F(MailWindow, WithTheAutomaticEmailOffQuitSaveNeitherMailsNorReports)
+{
+    dir.write(QStringLiteral("031102.mnt"), "Minutes\r\n");
+    TForm1& w = start();
+    w.CheckBox1->click();
+    ASSERT_FALSE(w.CheckBox1->isChecked());
+    Peer peer(Greeting, accepting(1));
+    useServer(peer);
+
+    press(w.Button1);
+    EXPECT_FALSE(peer.finish().connected);
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QString());
+    EXPECT_TRUE(w.WinshoeMessage1.body.isEmpty()) << "no search either";
+}

@@ -1,0 +1,434 @@
+#include "ViewerFixture.h"
+
+#include "Application.h"
+#include "FileLock.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace quillery;
+using quillery::test::press;
+
+namespace {
+
+using ViewerWindow = test::ViewerWindows;
+
+const QByteArray Minutes = "Meeting Minutes for Harnock\r\n"
+                           "=====================================================\r\n"
+                           "\r\n"
+                           "Date: Tuesday, March 12, 2002\r\n";
+
+QByteArray manyLines(int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+std::string cannotOpen(const QString& path, const char* cause)
+{
+    return "Cannot open file \"" + path.toStdString() + "\". " + cause + ".";
+}
+
+} // namespace
+
+TEST_F(ViewerWindow, StartShowsTheTitleAndTheChooserWithTodaySelected)
+{
+    dir.write(QStringLiteral("031102.mnt"), Minutes);
+    dir.write(QStringLiteral("notes.txt"), "x");
+    start();
+
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Meeting Minutes for Tuesday, March 12, 2002"));
+    TForm3* chooser = form1->Form3;
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Select Minutes File"));
+    EXPECT_EQ(chooser->windowType(), Qt::Tool);
+    EXPECT_EQ(chooser->windowModality(), Qt::NonModal);
+    EXPECT_EQ(chooser->parentWidget(), form1.get()) << "the chooser stays with the main window";
+    ASSERT_EQ(chooser->ListBox1->count(), 2);
+    EXPECT_EQ(chooser->ListBox1->item(0)->text(), QStringLiteral("Today"));
+    EXPECT_EQ(chooser->ListBox1->item(1)->text(), QStringLiteral("031102.mnt"));
+    EXPECT_EQ(chooser->ListBox1->selectedItems(), QList<QListWidgetItem*>{chooser->ListBox1->item(0)});
+    EXPECT_EQ(chooser->focusWidget(), chooser->Button1);
+
+    EXPECT_TRUE(form1->CurrentMinutesPath.isEmpty());
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+    ASSERT_NE(form1->Form2, nullptr);
+    EXPECT_EQ(form1->Form2, form2.get());
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
+{
+    start();
+    TForm3& chooser = *form1->Form3;
+
+    EXPECT_EQ(form1->pos(), QPoint(1, 0));
+    EXPECT_EQ(form1->centralWidget()->size(), QSize(544, 382)) << "the client area";
+    EXPECT_EQ(form1->minimumSize(), form1->maximumSize()) << "the main window is not resizable";
+    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(chooser.pos(), QPoint(18, 17));
+    EXPECT_EQ(chooser.size(), QSize(150, 240));
+    EXPECT_EQ(chooser.minimumSize(), chooser.maximumSize());
+    EXPECT_EQ(form2->pos(), QPoint(45, 79));
+    EXPECT_EQ(form2->size(), QSize(436, 242));
+    EXPECT_EQ(form2->minimumSize(), form2->maximumSize());
+    EXPECT_EQ(form2->windowTitle(), QStringLiteral("Add Comment"));
+    EXPECT_FALSE(form2->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    const struct {
+        QWidget* control;
+        QRect place;
+        QString text;
+        QString family;
+        int points;
+        bool bold;
+    } controls[] = {
+        {form1->Memo1, {1, 28, 541, 351}, {}, "Tahoma", 9, false},
+        {form1->Button1, {1, 1, 132, 25}, "Add Comment...", "Gill Sans", 12, true},
+        {form1->Button3, {137, 1, 111, 25}, "Exit", "Gill Sans", 12, true},
+        {chooser.ListBox1, {0, 1, 150, 209}, {}, "MS Sans Serif", 8, false},
+        {chooser.Button1, {40, 213, 75, 25}, "OK", "MS Sans Serif", 8, false},
+        {form2->StaticText1, {10, 6, 386, 18},
+         "Please type the text of your comment and when finished, click done.", "Tahoma", 9, false},
+        {form2->Memo1, {8, 32, 417, 145}, {}, "Tahoma", 9, false},
+        {form2->Button1, {352, 200, 75, 25}, "Done", "MS Sans Serif", 8, false},
+    };
+    for (const auto& c : controls) {
+        const std::string name = c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->geometry(), c.place) << name;
+        EXPECT_EQ(c.control->font().family(), c.family) << name;
+        EXPECT_EQ(c.control->font().pointSize(), c.points) << name;
+        EXPECT_EQ(c.control->font().bold(), c.bold) << name;
+        if (auto* button = qobject_cast<QAbstractButton*>(c.control))
+            EXPECT_EQ(button->text(), c.text) << name;
+        if (auto* label = qobject_cast<QLabel*>(c.control))
+            EXPECT_EQ(label->text(), c.text) << name;
+    }
+
+    QPlainTextEdit* view = form1->Memo1;
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form1->Memo1->nextInFocusChain(), form1->Button1) << "the view comes first";
+    EXPECT_EQ(form1->Button1->nextInFocusChain(), form1->Button3);
+
+    QPlainTextEdit* box = form2->Memo1;
+    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(box->tabChangesFocus());
+    EXPECT_FALSE(form2->Button1->isDefault());
+    EXPECT_FALSE(form2->Button1->autoDefault());
+
+    EXPECT_EQ(chooser.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(chooser.ListBox1->isSortingEnabled());
+    EXPECT_EQ(chooser.ListBox1->visualItemRect(chooser.ListBox1->item(0)).height(), 13);
+
+    const QList<QMenu*> menus = form1->MainMenu1->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first(), form1->File1);
+    EXPECT_EQ(form1->File1->title(), QStringLiteral("File"));
+    const struct {
+        QAction* item;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {form1->AddComment1, "&Add Comment...", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {form1->Open1, "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {form1->RefreshPage1, "&Refresh...", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {form1->Print1, "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {form1->Exit1, "&Exit", QKeySequence()},
+    };
+    ASSERT_EQ(form1->File1->actions().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(form1->File1->actions().at(i), items[i].item) << items[i].caption;
+        EXPECT_EQ(items[i].item->text().toStdString(), items[i].caption);
+        EXPECT_EQ(items[i].item->shortcut(), items[i].shortcut) << items[i].caption;
+    }
+}
+
+TEST_F(ViewerWindow, TodayLoadsTodaysFileFromTheTop)
+{
+    dir.write(QStringLiteral("031202.mnt"), manyLines(200));
+    start();
+    press(form1->Form3->Button1);
+
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_FALSE(form1->Form3->isVisible()) << "a choice hides the chooser";
+    EXPECT_TRUE(form1->isVisible());
+    EXPECT_EQ(form1->CurrentMinutesPath, todaysPath());
+    EXPECT_EQ(form1->Memo1->toPlainText(), QString::fromLatin1(manyLines(200)).replace("\r\n", "\n"));
+    EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
+    EXPECT_FALSE(form1->Memo1->textCursor().hasSelection());
+    EXPECT_EQ(form1->Memo1->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ViewerWindow, TodaysMissingFileGivesTheMessageOfTheWayOfChoosing)
+{
+    start();
+    form1->Memo1->setPlainText(QStringLiteral("shown before"));
+
+    press(form1->Form3->Button1);
+    doubleClickList();
+
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    for (const auto& message : dialogs.messages()) {
+        EXPECT_EQ(message.kind, MessageKind::Notice);
+        EXPECT_EQ(message.caption, applicationTitle());
+    }
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Todays file was not found, please choose another file from the list"));
+    EXPECT_EQ(dialogs.messages()[1].text,
+              QStringLiteral("Todays file is not accessible, please choose another file from the list"));
+    EXPECT_TRUE(form1->Form3->isVisible());
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("shown before"));
+    EXPECT_EQ(form1->CurrentMinutesPath, todaysPath()) << "the path is set before the test";
+    EXPECT_FALSE(QFile::exists(todaysPath()));
+
+    // A folder of today's name is no file either.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("031202.mnt")));
+    press(form1->Form3->Button1);
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[2].text, dialogs.messages()[0].text);
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("031202.mnt")));
+
+    // "&Refresh..." then empties the view and reports today's path.
+    form1->RefreshPage1->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 4u);
+    EXPECT_EQ(dialogs.messages()[3].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages()[3].text.toStdString(),
+              cannotOpen(todaysPath(), "No such file or directory"));
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+
+    // Once today's file exists, "Today" finds it, though the list is as it was.
+    dir.write(QStringLiteral("031202.mnt"), Minutes);
+    press(form1->Form3->Button1);
+    EXPECT_EQ(dialogs.messages().size(), 4u);
+    EXPECT_EQ(form1->Form3->ListBox1->count(), 1) << "the list is built once, at start-up";
+    EXPECT_EQ(form1->Memo1->toPlainText().toLatin1(), QByteArray(Minutes).replace("\r\n", "\n"));
+}
+
+TEST_F(ViewerWindow, AnyOtherItemLoadsTheFileOfThatNameWithoutATestFirst)
+{
+    dir.write(QStringLiteral("031202.mnt"), "today\r\n");
+    dir.write(QStringLiteral(".hidden.mnt"), "hidden\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mnt")));
+    dir.write(QStringLiteral("vanishing.mnt"), "gone\r\n");
+    start();
+    form1->Memo1->setPlainText(QStringLiteral("shown before"));
+
+    // Today's file is listed under its own name too; both load it.
+    select(QStringLiteral("031202.mnt"));
+    doubleClickList();
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("today\n"));
+    EXPECT_EQ(form1->CurrentMinutesPath, todaysPath());
+
+    form1->Open1->trigger();
+    select(QStringLiteral(".hidden.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("hidden\n"));
+    EXPECT_EQ(form1->CurrentMinutesPath, folder() + QStringLiteral(".hidden.mnt"));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // A folder, and a file removed after start-up: the chooser is hidden
+    // already, the view keeps what it held, the path names the failure.
+    const struct {
+        const char* item;
+        const char* cause;
+    } failures[] = {{"folder.mnt", "Is a directory"}, {"vanishing.mnt", "No such file or directory"}};
+    QFile::remove(dir.file(QStringLiteral("vanishing.mnt")));
+    size_t reported = 0;
+    for (const auto& failure : failures) {
+        form1->Open1->trigger();
+        form1->Memo1->setPlainText(QStringLiteral("shown before"));
+        select(QString::fromLatin1(failure.item));
+        press(form1->Form3->Button1);
+        const QString path = folder() + QString::fromLatin1(failure.item);
+        ASSERT_EQ(dialogs.messages().size(), ++reported) << failure.item;
+        EXPECT_EQ(dialogs.messages().back().kind, MessageKind::Error);
+        EXPECT_EQ(dialogs.messages().back().text.toStdString(), cannotOpen(path, failure.cause));
+        EXPECT_FALSE(form1->Form3->isVisible()) << failure.item;
+        EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("shown before")) << failure.item;
+        EXPECT_EQ(form1->CurrentMinutesPath, path);
+    }
+}
+
+TEST_F(ViewerWindow, ADoubleClickAnywhereInTheListActsOnTheSelectedItem)
+{
+    dir.write(QStringLiteral("a.mnt"), "a\r\n");
+    start();
+    select(QStringLiteral("a.mnt"));
+    QListWidget* list = form1->Form3->ListBox1;
+    const QPoint belowTheItems(list->viewport()->width() / 2, list->viewport()->height() - 5);
+    ASSERT_EQ(list->itemAt(belowTheItems), nullptr);
+
+    doubleClickList(belowTheItems);
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("a\n"));
+    EXPECT_EQ(form1->CurrentMinutesPath, folder() + QStringLiteral("a.mnt"));
+}
+
+TEST_F(ViewerWindow, WithNothingSelectedNothingIsChosen)
+{
+    dir.write(QStringLiteral("031202.mnt"), Minutes);
+    start();
+    QListWidget* list = form1->Form3->ListBox1;
+    // Ctrl and a click take the selection away.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+
+    press(form1->Form3->Button1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(form1->Form3->isVisible());
+    EXPECT_TRUE(form1->CurrentMinutesPath.isEmpty());
+}
+
+TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile)
+{
+    const QByteArray withZero("before zero\r\n\0after zero\r\n", 26);
+    const QByteArray invalid("caf\xc3\xa9 \x80\xff end\r\n");
+    dir.write(QStringLiteral("zero.mnt"), withZero);
+    dir.write(QStringLiteral("empty.mnt"), QByteArray());
+    dir.write(QStringLiteral("invalid.mnt"), invalid);
+    start();
+
+    select(QStringLiteral("zero.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("before zero\n"));
+
+    form1->Open1->trigger();
+    select(QStringLiteral("invalid.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("caf\u00e9 \ufffd\ufffd end\n"));
+    form1->RefreshPage1->trigger();
+
+    form1->Open1->trigger();
+    select(QStringLiteral("empty.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("zero.mnt"))), withZero);
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("invalid.mnt"))), invalid);
+}
+
+TEST_F(ViewerWindow, RefreshBeforeAnyChoiceReportsAnEmptyFileName)
+{
+    start();
+    form1->RefreshPage1->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Cannot open file \"\". No such file or directory."));
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form1->Form3->isVisible()) << "refresh shows and hides no window";
+}
+
+TEST_F(ViewerWindow, OpenEmptiesTheViewAndRefreshBringsTheChosenFileBack)
+{
+    dir.write(QStringLiteral("031202.mnt"), manyLines(300));
+    dir.write(QStringLiteral("other.mnt"), "other\r\n");
+    start();
+    press(form1->Form3->Button1);
+    const QString shown = form1->Memo1->toPlainText();
+
+    form1->Open1->trigger();
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form1->Form3->isVisible());
+    EXPECT_EQ(form1->Form3->ListBox1->currentRow(), 0) << "the selection is kept";
+    EXPECT_EQ(form1->CurrentMinutesPath, todaysPath());
+
+    // The chooser's close box only hides it; the view stays empty.
+    form1->Form3->close();
+    EXPECT_FALSE(form1->Form3->isVisible());
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+
+    // "&Refresh..." reloads the file as it is now, from the top.
+    dir.write(QStringLiteral("031202.mnt"), manyLines(301));
+    form1->Memo1->verticalScrollBar()->setValue(50);
+    form1->RefreshPage1->trigger();
+    EXPECT_EQ(form1->Memo1->toPlainText(), QString::fromLatin1(manyLines(301)).replace("\r\n", "\n"));
+    EXPECT_NE(form1->Memo1->toPlainText(), shown);
+    EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
+    EXPECT_EQ(form1->Memo1->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(form1->Form3->isVisible());
+    EXPECT_EQ(form1->CurrentMinutesPath, todaysPath());
+
+    // A choice made while the view shows text replaces it entirely.
+    form1->Open1->trigger();
+    form1->RefreshPage1->trigger();
+    select(QStringLiteral("other.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("other\n"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(ViewerWindow, AFileThatAnotherProgramWritesCannotBeLoaded)
+{
+    dir.write(QStringLiteral("031202.mnt"), Minutes);
+    start();
+    std::FILE* editor = openFile(todaysPath(), "rb");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(lockFile(editor, FileLock::Exclusive));
+
+    press(form1->Form3->Button1);
+    std::fclose(editor);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text.toStdString(),
+              cannotOpen(todaysPath(), "Resource temporarily unavailable"));
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
+
+    // Released, it loads.
+    form1->RefreshPage1->trigger();
+    EXPECT_EQ(form1->Memo1->toPlainText().toLatin1(), QByteArray(Minutes).replace("\r\n", "\n"));
+}
+
+// "Exit", "&Exit" and the close box end the program at once, also while the
+// chooser is open.
+TEST_F(ViewerWindow, ExitAndTheCloseBoxEndTheEventLoop)
+{
+    const struct {
+        const char* name;
+        std::function<void(TForm1&)> end;
+    } ways[] = {
+        {"Exit", [](TForm1& w) { press(w.Button3); }},
+        {"&Exit", [](TForm1& w) { w.Exit1->trigger(); }},
+        {"close box", [](TForm1& w) { w.close(); }},
+    };
+    for (const auto& way : ways) {
+        start();
+        ASSERT_TRUE(form1->Form3->isVisible());
+        bool ended = false;
+        bool timedOut = false;
+        QTimer::singleShot(0, form1.get(), [&] { way.end(*form1); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(10000);
+        ended = QCoreApplication::exec() == 0;
+        EXPECT_TRUE(ended && !timedOut) << way.name;
+        EXPECT_FALSE(form1->isVisible()) << way.name << ": all windows close";
+        EXPECT_FALSE(form1->Form3->isVisible()) << way.name;
+        EXPECT_TRUE(dialogs.messages().empty());
+        form2.reset();
+        form1.reset();
+    }
+}
