@@ -124,7 +124,10 @@ TForm1::TForm1(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    QuitApplication = [] { QCoreApplication::quit(); };
+    // exit(), not quit(): quit() would first close the window, and closing
+    // stores the options and asks about unsaved minutes, which "Quit/Save"
+    // does neither.
+    QuitApplication = [] { QCoreApplication::exit(0); };
     setWindowTitle(QStringLiteral("Meeting Minutes"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(544, 457);
