@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,20 +139,53 @@ void recordEditorControls()
     }
 }
 
+// Lets Qt deliver events until the window's spell checker has taken over
+// the dictionary that it loads in the background and has checked the boxes.
+void waitForSpelling(TForm1& form)
+{
+    while (!form.AddictSpell31.isLoaded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// Start-up to window shown. The dictionary goes on loading in the
+// background; each run waits, untimed, until it is in, so that no run
+// competes with the loading of the one before, and closes its window
+// untimed, as the bare window does.
 void BM_EditorStartup(benchmark::State& state)
 {
     QTemporaryDir dir;
     const quillery::ScopedProgramPath program(dir.filePath(QStringLiteral("quilledit")));
     for (auto _ : state) {
-        TForm1 form;
-        showAndSettle(form);
+        auto form = std::make_unique<TForm1>();
+        showAndSettle(*form);
+        state.PauseTiming();
+        waitForSpelling(*form);
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// For comparison: start-up until the dictionary is in and the boxes checked.
+void BM_EditorStartupUntilSpellingReady(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const quillery::ScopedProgramPath program(dir.filePath(QStringLiteral("quilledit")));
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm1>();
+        showAndSettle(*form);
+        waitForSpelling(*form);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
     }
 }
 
 void BM_BareWindowStartup(benchmark::State& state)
 {
     for (auto _ : state) {
-        QWidget window;
+        auto owner = std::make_unique<QWidget>();
+        QWidget& window = *owner;
         window.setFixedSize(544, 457);
         window.setFont(g_windowFont);
         std::vector<QWidget*> made;
@@ -173,10 +207,14 @@ void BM_BareWindowStartup(benchmark::State& state)
         for (const auto& [tabs, page] : currentPages)
             tabs->setCurrentWidget(page);
         showAndSettle(window);
+        state.PauseTiming();
+        owner.reset();
+        state.ResumeTiming();
     }
 }
 
 BENCHMARK(BM_EditorStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EditorStartupUntilSpellingReady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
@@ -192,5 +230,7 @@ int main(int argc, char** argv)
                                                         QStringLiteral("Harnock Inc.")});
     recordEditorControls();
     return quillery::bench::runAndReportRatios(argc, argv,
-                                               {{"BM_EditorStartup", "BM_BareWindowStartup"}});
+                                               {{"BM_EditorStartup", "BM_BareWindowStartup"},
+                                                {"BM_EditorStartupUntilSpellingReady",
+                                                 "BM_BareWindowStartup"}});
 }

@@ -30,6 +30,7 @@ public:
         return QStringLiteral("Attendee %1").arg(++m_count);
     }
     bool printDialog(QPrinter&) override { return false; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
 private:
     int m_count = 0;

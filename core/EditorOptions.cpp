@@ -98,6 +98,11 @@ QString readSaveDir(const ProfileFile& file, const QString& programFolder)
     return file.readString(Options, QStringLiteral("SaveDir"), programFolder);
 }
 
+void writeSaveDir(ProfileFile& file, const QString& folder)
+{
+    file.writeString(Options, QStringLiteral("SaveDir"), folder);
+}
+
 void writeEditorOptions(ProfileFile& file, const EditorOptions& options)
 {
     file.writeString(Options, QStringLiteral("Company"), options.company);

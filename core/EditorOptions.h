@@ -49,6 +49,10 @@ inline constexpr auto DefaultCompany = "Harnock";
 // SaveDir is absent; as it stands, no separator added or checked.
 [[nodiscard]] QString readSaveDir(const ProfileFile& file, const QString& programFolder);
 
+// Stores SaveDir at once, `folder` as it stands. Throws UserError "Unable to
+// write to <path>" when the file cannot be written.
+void writeSaveDir(ProfileFile& file, const QString& folder);
+
 // The company name, "Harnock" when absent.
 [[nodiscard]] QString readCompany(const ProfileFile& file);
 

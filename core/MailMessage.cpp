@@ -47,7 +47,8 @@ void checkSendable(const MailMessage& message)
         throw UserError(QStringLiteral("TO not specified."));
     // A line break in any of these would end a command or a header line and
     // let the rest act as commands or headers of its own.
-    const QString controlCharacter = QStringLiteral("holds a line break or another control character");
+    const QString controlCharacter =
+        QStringLiteral("holds a line break or another control character");
     if (holdsControlCharacter(message.from))
         throw UserError(QStringLiteral("The mail sender ") + controlCharacter);
     if (holdsControlCharacter(effectiveSubject(message.subject)))

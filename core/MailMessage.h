@@ -42,8 +42,8 @@ struct MailMessage {
 // a sender that yields no address (blank) throws UserError
 // "From not specified."; an empty recipient list throws "TO not specified.";
 // a sender, subject (as effectiveSubject gives it) or recipient line holding
-// a control character throws a UserError that names it. Empty recipient lines pass: the server judges
-// them.
+// a control character throws a UserError that names it. Empty recipient
+// lines pass: the server judges them.
 void checkSendable(const MailMessage& message);
 
 // `time` in the date format of RFC 5322 with English names and the numeric

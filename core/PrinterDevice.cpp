@@ -30,7 +30,7 @@ PrinterDevice::~PrinterDevice()
 QString PrinterDevice::printerName() const
 {
     return m_printer.outputFormat() == QPrinter::PdfFormat ? m_printer.outputFileName()
-                                                            : m_printer.printerName();
+                                                           : m_printer.printerName();
 }
 
 int PrinterDevice::pageWidth() const

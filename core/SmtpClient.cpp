@@ -147,9 +147,8 @@ void SmtpClient::send(const MailMessage& message)
     };
     try {
         expectReply(connection, 220, m_replyLimit);
-        command(connection,
-                "HELO " + heloName(QHostInfo::localHostName(), connection.localAddress()).toLocal8Bit(),
-                250, m_replyLimit);
+        const QString localName = heloName(QHostInfo::localHostName(), connection.localAddress());
+        command(connection, "HELO " + localName.toLocal8Bit(), 250, m_replyLimit);
         status(QStringLiteral("Connected"));
         command(connection, "RSET", 250, m_replyLimit);
         status(QStringLiteral("    Successful Reset"));

@@ -3,6 +3,7 @@
 #include "UserError.h"
 
 #include <QHostInfo>
+#include <QNetworkProxy>
 
 #include <algorithm>
 #include <climits>
@@ -62,7 +63,8 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
     const auto done = [&] { return lookup->info.has_value(); };
     if (deadline.isForever())
         lookup->finished.wait(lock, done);
-    else if (!lookup->finished.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), done))
+    else if (!lookup->finished.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(),
+                                          done))
         throw notReachedInTime(host);
     const QHostInfo& info = *lookup->info;
     if (info.error() != QHostInfo::NoError)
@@ -80,6 +82,8 @@ SmtpConnection::SmtpConnection(std::chrono::milliseconds connectLimit,
     , m_stallLimit(stallLimit)
 {
     m_socket.setReadBufferSize(ReadBufferSize);
+    // Straight to the server: no proxy, whatever the system's settings say.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
 }
 
 SmtpConnection::~SmtpConnection()

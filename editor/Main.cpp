@@ -1,12 +1,19 @@
 #include "Main.h"
 
 #include "Application.h"
+#include "BrowseFolder.h"
+#include "ClickNotifier.h"
 #include "Clock.h"
 #include "DatePatterns.h"
+#include "DesignedPlace.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "MinutesListing.h"
 #include "NewestMinutes.h"
+#include "OutputFolder.h"
 #include "ProgramLocation.h"
+#include "ShellOpen.h"
+#include "SpellingDecorator.h"
 #include "UserError.h"
 
 #include <QCheckBox>
@@ -26,16 +33,6 @@
 using namespace quillery;
 
 namespace {
-
-// Controls sit at the fixed places of the window design, in pixels at 96 dpi
-// relative to their parent.
-template <class Control>
-Control* place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
 
 QLineEdit* newEdit(QWidget* parent, const char* name, int left, int top, int width, int height = 21)
 {
@@ -292,6 +289,10 @@ void TForm1::CreateAboutPage()
     Image1 = place(new QLabel(page), "Image1", 8, 8, 313, 105);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setAccessibleName(QStringLiteral("Quillery"));
+    // The logo is stored in the program; the window's library is static, so
+    // its resources are registered by hand. Shown at its natural size.
+    Q_INIT_RESOURCE(about);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/about/logo.jpg")));
     Label33 = newLabel(page, "Label33", QStringLiteral("Written by the Quillery team at Harnock Inc."),
                        8, 120);
     Label35 = newLink(page, "Label35", QStringLiteral("Click here for more on the application"), 8,
@@ -306,6 +307,9 @@ QTextEdit* TForm1::CreateNotesEditor(QWidget* parent)
     // Tab moves on to the next field, as in every other control.
     editor->setTabChangesFocus(true);
     editor->setAccessibleName(QStringLiteral("Attendee notes"));
+    // Live spelling, live correction and the spelling menu, all with the
+    // window's one spell checker.
+    new SpellingDecorator(editor, AddictSpell31);
     return editor;
 }
 
@@ -330,6 +334,10 @@ void TForm1::ConnectEvents()
     connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
     connectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connectHandler(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+    connectHandler(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connectHandler(new ClickNotifier(Label35), &ClickNotifier::clicked, this, &TForm1::Label35Click);
+    connectHandler(new ClickNotifier(Label36), &ClickNotifier::clicked, this, &TForm1::Label36Click);
     WinshoeSMTP1.setStatusHandler([this](const QString& sOut) { WinshoeSMTP1Status(sOut); });
 }
 
@@ -504,8 +512,42 @@ void TForm1::Button7Click()
 void TForm1::Button8Click()
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    if (!selected.isEmpty())
-        delete selected.first();
+    if (selected.isEmpty())
+        return;
+    delete selected.first();
+    // Qt would select the next line; the list keeps none selected, so that a
+    // second press deletes nothing more.
+    ListBox1->clearSelection();
+}
+
+void TForm1::Button4Click()
+{
+    TBrowseForFolderDialog chooser;
+    chooser.Title = QStringLiteral("Please select a folder");
+    if (!chooser.Execute())
+        return;
+    const QString saveDir = saveDirFor(chooser.Folder());
+    // The setting first: when it cannot be stored, Edit7 keeps showing the
+    // folder that is in force.
+    writeSaveDir(*SettingsFile, saveDir);
+    Edit7->setText(saveDir + fileNamePart(OutputFilePath));
+}
+
+void TForm1::Button5Click()
+{
+    const QString folder = programFolder();
+    Edit7->setText(minutesPathFor(folder, currentDateTime().date()));
+    writeSaveDir(*SettingsFile, folder);
+}
+
+void TForm1::Label35Click()
+{
+    ShellOpen(QString::fromLatin1(ProductWebPage));
+}
+
+void TForm1::Label36Click()
+{
+    ShellOpen(QStringLiteral("mailto:") + QString::fromLatin1(PublisherAddress));
 }
 
 void TForm1::Button3Click()

@@ -5,6 +5,7 @@
 #include "MinutesFile.h"
 #include "ProfileFile.h"
 #include "SmtpClient.h"
+#include "SpellChecker.h"
 
 #include <QWidget>
 
@@ -144,6 +145,9 @@ public:
     // limits) and the message that the last mail step built.
     quillery::SmtpClient WinshoeSMTP1;
     quillery::MailMessage WinshoeMessage1;
+    // The spell checker shared by every notes editor of the window; it loads
+    // its dictionary in the background, so the window never waits for it.
+    quillery::SpellChecker AddictSpell31;
 
     // "Quit/Save": mails the newest minutes when the automatic e-mail is on,
     // writes the day's minutes file and ends the program.
@@ -167,6 +171,17 @@ public:
     void Button7Click();
     // "Delete": removes the selected recipient.
     void Button8Click();
+
+    // "...": the user picks the output folder; it is stored in SaveDir at
+    // once and shown in Edit7 with the name of this run's minutes file.
+    void Button4Click();
+    // "Default": the program's folder becomes the output folder; Edit7 shows
+    // it with the file name of the day of the click, then SaveDir stores it.
+    void Button5Click();
+    // The About page's links: the product's web page and a new message to
+    // the publisher.
+    void Label35Click();
+    void Label36Click();
 
     // Fills the Options page from the settings file; returns SaveDir.
     QString LoadSettings();

@@ -11,6 +11,9 @@ int main(int argc, char** argv)
                               quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
                                                         QStringLiteral("2.1.0.11"),
                                                         QStringLiteral("Harnock Inc.")});
+    // Ties the window to its entry in the applications menu (quilledit.desktop),
+    // so that the desktop shows the entry's name and icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quilledit"));
     TForm1 Form1;
     Form1.show();
     return app.exec();

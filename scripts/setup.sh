@@ -12,6 +12,14 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libx11-dev
+  # mail: a private exim for the mail tests, msmtp as the benchmark's baseline
+  exim4-daemon-light msmtp
+  # the About page's links open through xdg-open; the tests check the
+  # applications menu entries with desktop-file-validate
+  xdg-utils desktop-file-utils
+  # the viewer's tests read printed PDF files back with pdftotext and type
+  # into the running viewer with xdotool
+  poppler-utils xdotool
 )
 
 missing=()

@@ -14,9 +14,9 @@
 using namespace quillery;
 
 TForm2::TForm2(TForm1& mainForm)
-    : QDialog(&mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                             | Qt::WindowCloseButtonHint)
+    : QDialog(&mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint)
     , m_mainForm(mainForm)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -27,7 +27,8 @@ TForm2::TForm2(TForm1& mainForm)
 
     const QFont tahoma(QStringLiteral("Tahoma"), 9);
     StaticText1 = new QLabel(
-        QStringLiteral("Please type the text of your comment and when finished, click done."), this);
+        QStringLiteral("Please type the text of your comment and when finished, click done."),
+        this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(10, 6, 386, 18);
     StaticText1->setFont(tahoma);

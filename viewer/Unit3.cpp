@@ -30,8 +30,8 @@ public:
 } // namespace
 
 TForm3::TForm3(TForm1& mainForm)
-    : QWidget(&mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                             | Qt::WindowCloseButtonHint)
+    : QWidget(&mainForm,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_mainForm(mainForm)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -64,12 +64,14 @@ TForm3::~TForm3() = default;
 
 void TForm3::Button1Click()
 {
-    ChooseSelected(QStringLiteral("Todays file was not found, please choose another file from the list"));
+    ChooseSelected(
+        QStringLiteral("Todays file was not found, please choose another file from the list"));
 }
 
 void TForm3::ListBox1DblClick()
 {
-    ChooseSelected(QStringLiteral("Todays file is not accessible, please choose another file from the list"));
+    ChooseSelected(
+        QStringLiteral("Todays file is not accessible, please choose another file from the list"));
 }
 
 void TForm3::ChooseSelected(const QString& todayMissingMessage)
@@ -95,8 +97,8 @@ void TForm3::ChooseSelected(const QString& todayMissingMessage)
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         runHandler([this] { ListBox1DblClick(); });
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "DatePatterns.h"
+#include "DesignedPlace.h"
 #include "DialogService.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
@@ -19,26 +20,16 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QListWidget>
 #include <QPushButton>
 
 using namespace quillery;
 
 namespace {
-
-// Controls sit at the fixed places of the window design, in pixels relative
-// to the window's client area.
-template <class Control>
-Control* place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
 
 QFont buttonFont()
 {
@@ -50,9 +41,9 @@ QFont buttonFont()
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -90,7 +81,8 @@ void TForm1::CreateControls()
     Button1 = place(new QPushButton(QStringLiteral("Add Comment..."), ClientArea), "Button1", 1, 1,
                     132, 25);
     Button1->setFont(buttonFont());
-    Button3 = place(new QPushButton(QStringLiteral("Exit"), ClientArea), "Button3", 137, 1, 111, 25);
+    Button3 =
+        place(new QPushButton(QStringLiteral("Exit"), ClientArea), "Button3", 137, 1, 111, 25);
     Button3->setFont(buttonFont());
 
     setTabOrder(Memo1, Button1);
@@ -111,9 +103,11 @@ void TForm1::CreateMenu()
         action->setShortcut(shortcut);
         return action;
     };
-    AddComment1 = item("AddComment1", QStringLiteral("&Add Comment..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    AddComment1 =
+        item("AddComment1", QStringLiteral("&Add Comment..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     Open1 = item("Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    RefreshPage1 = item("RefreshPage1", QStringLiteral("&Refresh..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    RefreshPage1 =
+        item("RefreshPage1", QStringLiteral("&Refresh..."), QKeySequence(Qt::CTRL | Qt::Key_R));
     Print1 = item("Print1", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     Exit1 = item("Exit1", QStringLiteral("&Exit"), QKeySequence());
 }
@@ -132,7 +126,8 @@ void TForm1::ConnectEvents()
 
 void TForm1::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Meeting Minutes for ") + formatLongDate(currentDateTime().date()));
+    setWindowTitle(QStringLiteral("Meeting Minutes for ") +
+                   formatLongDate(currentDateTime().date()));
     Form3 = new TForm3(*this);
     Form3->ListBox1->addItems(chooserList(programFolder()));
     Form3->show();

@@ -36,9 +36,9 @@ bool pathNamesOpenFile(const QString& path, std::FILE* file)
     const bool known = identityOf(named, current);
     if (named != INVALID_HANDLE_VALUE)
         CloseHandle(named);
-    return known && opened.dwVolumeSerialNumber == current.dwVolumeSerialNumber
-           && opened.nFileIndexHigh == current.nFileIndexHigh
-           && opened.nFileIndexLow == current.nFileIndexLow;
+    return known && opened.dwVolumeSerialNumber == current.dwVolumeSerialNumber &&
+           opened.nFileIndexHigh == current.nFileIndexHigh &&
+           opened.nFileIndexLow == current.nFileIndexLow;
 }
 
 #else
@@ -47,8 +47,8 @@ bool pathNamesOpenFile(const QString& path, std::FILE* file)
 {
     struct stat opened;
     struct stat current;
-    if (::fstat(fileno(file), &opened) != 0
-        || ::stat(QFile::encodeName(path).constData(), &current) != 0)
+    if (::fstat(fileno(file), &opened) != 0 ||
+        ::stat(QFile::encodeName(path).constData(), &current) != 0)
         return false;
     return opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
 }

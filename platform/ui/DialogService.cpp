@@ -3,6 +3,8 @@
 #include "InputBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 
@@ -42,6 +44,24 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), title);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        // The picker opens at the top of the file system with nothing
+        // selected, so that no folder is offered by default.
+        dialog.setDirectory(QDir::rootPath());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return std::nullopt;
+        return QDir::toNativeSeparators(chosen.first());
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QPrinter;
 class QWidget;
 
@@ -32,6 +34,11 @@ public:
     // offers no page range, no printing of a selection and no printing to a
     // file. True when the user confirmed; `printer` then holds the choice.
     [[nodiscard]] virtual bool printDialog(QPrinter& printer) = 0;
+
+    // The modal folder picker with `title` above it: it shows the whole file
+    // system, opens with no folder preselected and confirms only folders. The
+    // full path of the confirmed folder; nothing for Cancel or closing.
+    [[nodiscard]] virtual std::optional<QString> chooseFolder(const QString& title) = 0;
 };
 
 // The service in use: the real dialogs unless a test installed its own.

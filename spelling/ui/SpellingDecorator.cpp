@@ -193,30 +193,34 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
         menu.insertSeparator(before);
 }
 
-void SpellingDecorator::replaceWord(const QTextCursor& word, const QString& replacement)
+std::pair<QTextCursor, QString> SpellingDecorator::replaceWord(const QTextCursor& word,
+                                                              const QString& replacement)
 {
-    QTextCursor cursor = word;
-    if (!replacement.isEmpty()) {
-        cursor.insertText(replacement);
-        return;
+    QTextDocument* document = m_edit->document();
+    int start = word.selectionStart();
+    const int end = word.selectionEnd();
+    if (replacement.isEmpty()) {
+        const int blockStart = document->findBlock(start).position();
+        while (start > blockStart && document->characterAt(start - 1).isSpace())
+            --start;
     }
-    const QTextDocument* document = m_edit->document();
-    int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const int blockStart = document->findBlock(start).position();
-    while (start > blockStart && document->characterAt(start - 1).isSpace())
-        --start;
+    QTextCursor cursor(document);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    const QString old = cursor.selectedText();
+    cursor.insertText(replacement);
+    QTextCursor inserted(document);
+    inserted.setPosition(start);
+    inserted.setPosition(start + int(replacement.size()), QTextCursor::KeepAnchor);
+    return {inserted, old};
 }
 
-int SpellingDecorator::replaceAll(const QString& word, const QString& replacement)
+QList<QTextCursor> SpellingDecorator::replaceAll(const QString& word, const QString& replacement)
 {
     QTextDocument* document = m_edit->document();
     const SpellOptions options = m_checker ? m_checker->options() : SpellOptions();
     const SplitRules rules{options.internet, options.abbreviations};
-    int count = 0;
+    QList<QTextCursor> replaced;
     QTextCursor step(document);
     step.beginEditBlock();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -230,12 +234,11 @@ int SpellingDecorator::replaceAll(const QString& word, const QString& replacemen
             QTextCursor cursor(document);
             cursor.setPosition(block.position() + int(token.start));
             cursor.setPosition(block.position() + int(token.end()), QTextCursor::KeepAnchor);
-            cursor.insertText(replacement);
-            ++count;
+            replaced.append(replaceWord(cursor, replacement).first);
         }
     }
     step.endEditBlock();
-    return count;
+    return replaced;
 }
 
 SpellingDialog* SpellingDecorator::showSpellingDialog()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Misspelling.h"
+#include "SpellChecker.h"
+#include "SpellingDialog.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QKeyEvent;
 class QMenu;
@@ -18,8 +22,6 @@ class QWidget;
 
 namespace quillery {
 
-class SpellChecker;
-class SpellingDialog;
 class SpellingHighlighter;
 
 // A marked word of a notes editor: the cursor selects it in the text.
@@ -62,11 +64,12 @@ public:
     [[nodiscard]] std::optional<MarkedWord> markedWordAt(int position) const;
 
     // Replaces the text `word` selects by `replacement`; an empty replacement
-    // removes the word with the spaces before it (a repeated word).
-    void replaceWord(const QTextCursor& word, const QString& replacement);
+    // removes the word with the spaces before it (a repeated word). Returns
+    // a cursor on the new text and the text it took the place of.
+    std::pair<QTextCursor, QString> replaceWord(const QTextCursor& word, const QString& replacement);
     // Replaces every whole-word occurrence of `word` in the box by
-    // `replacement`, as one step to undo. Returns how many were replaced.
-    int replaceAll(const QString& word, const QString& replacement);
+    // `replacement`, as one step to undo. Returns a cursor on each new text.
+    QList<QTextCursor> replaceAll(const QString& word, const QString& replacement);
 
     // Opens the modeless spelling dialog on the word at the caret, or
     // raises the one already open.

@@ -66,7 +66,7 @@ private:
     };
 
     void findNext();
-    void show(const QTextCursor& word, Misspelling::Kind kind);
+    void showWord(const QTextCursor& word, Misspelling::Kind kind);
     void finish();
     void updateButtons();
     [[nodiscard]] bool currentStillThere() const;

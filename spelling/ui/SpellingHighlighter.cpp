@@ -4,10 +4,13 @@
 #include "WordSplitter.h"
 
 #include <QElapsedTimer>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <limits>
 
 namespace quillery {
 
@@ -21,6 +24,10 @@ constexpr int BulkCharacters = 2000;
 constexpr qint64 SliceNanoseconds = 4'000'000;
 // More paragraphs than a notes box can show at once.
 constexpr int MaxVisibleBlocks = 200;
+// Changed paragraphs at most this far apart are laid out together.
+constexpr int RunGapBlocks = 8;
+// The most paragraphs laid out together.
+constexpr int MaxRunBlocks = 64;
 
 // The marks a paragraph shows, kept with it.
 class MarksData : public QTextBlockUserData {
@@ -138,8 +145,6 @@ int SpellingHighlighter::typedWordStartAtCaret() const
 
 void SpellingHighlighter::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (m_rehighlighting)
-        return;
     if (charsAdded >= BulkCharacters) {
         m_typingWord = false;
         if (!m_bulkChange) {
@@ -202,17 +207,23 @@ void SpellingHighlighter::recheckPendingBlocks()
 
 void SpellingHighlighter::recheckBlock(const QTextBlock& block)
 {
-    if (!block.isValid() || marksFor(block) == shownMarks(block))
-        return;
-    m_rehighlighting = true;
-    rehighlightBlock(block);
-    m_rehighlighting = false;
+    if (block.isValid())
+        recheckRun(block, block.next(), std::numeric_limits<qint64>::max());
 }
 
 void SpellingHighlighter::ignoreOccurrence(const QTextCursor& word)
 {
     m_ignoredOccurrences.removeIf([](const QTextCursor& cursor) { return !cursor.hasSelection(); });
     m_ignoredOccurrences.append(word);
+    recheckBlock(word.block());
+}
+
+void SpellingHighlighter::forgetIgnoredOccurrence(const QTextCursor& word)
+{
+    m_ignoredOccurrences.removeIf([&](const QTextCursor& cursor) {
+        return cursor.selectionStart() == word.selectionStart()
+            && cursor.selectionEnd() == word.selectionEnd();
+    });
     recheckBlock(word.block());
 }
 
@@ -230,13 +241,11 @@ void SpellingHighlighter::recheckAll()
     m_rechecking = true;
     m_recheckNext = QTextCursor(document());
     const QRect area = m_edit->viewport()->rect();
-    QTextBlock block = m_edit->cursorForPosition(area.topLeft()).block();
-    const QTextBlock last = m_edit->cursorForPosition(area.bottomRight()).block();
-    for (int n = 0; block.isValid() && n < MaxVisibleBlocks; ++n, block = block.next()) {
-        recheckBlock(block);
-        if (block == last)
-            break;
-    }
+    const QTextBlock first = m_edit->cursorForPosition(area.topLeft()).block();
+    QTextBlock end = m_edit->cursorForPosition(area.bottomRight()).block().next();
+    if (first.isValid() && end.isValid() && end.blockNumber() - first.blockNumber() > MaxVisibleBlocks)
+        end = document()->findBlockByNumber(first.blockNumber() + MaxVisibleBlocks);
+    recheckRun(first, end, std::numeric_limits<qint64>::max());
     m_sliceTimer.start();
 }
 
@@ -244,17 +253,64 @@ void SpellingHighlighter::recheckSlice()
 {
     if (!m_rechecking)
         return;
+    const QTextBlock next = recheckRun(m_recheckNext.block(), QTextBlock(), SliceNanoseconds);
+    if (!next.isValid()) {
+        m_rechecking = false;
+        emit recheckFinished();
+        return;
+    }
+    m_recheckNext.setPosition(next.position());
+    m_sliceTimer.start();
+}
+
+QTextBlock SpellingHighlighter::recheckRun(QTextBlock block, const QTextBlock& end, qint64 budget)
+{
+    // Qt lays out a paragraph whose formats change. Each request to lay out
+    // costs about a millisecond however short its stretch, so changed
+    // paragraphs near each other are laid out together.
     QElapsedTimer clock;
     clock.start();
-    do {
-        recheckBlock(m_recheckNext.block());
-        if (!m_recheckNext.movePosition(QTextCursor::NextBlock)) {
-            m_rechecking = false;
-            emit recheckFinished();
-            return;
+    int runStart = -1;
+    int runEnd = -1;
+    int runBlocks = 0;
+    const auto layOutRun = [&] {
+        if (runStart >= 0)
+            document()->markContentsDirty(runStart, runEnd - runStart);
+        runStart = -1;
+        runBlocks = 0;
+    };
+    int sinceChange = 0;
+    while (block.isValid() && block != end) {
+        const QList<Misspelling> marks = marksFor(block);
+        if (marks != shownMarks(block)) {
+            applyMarks(block, marks);
+            if (runStart < 0)
+                runStart = block.position();
+            runEnd = block.position() + block.length();
+            sinceChange = 0;
+        } else if (runStart >= 0 && ++sinceChange > RunGapBlocks) {
+            layOutRun();
         }
-    } while (clock.nsecsElapsed() < SliceNanoseconds);
-    m_sliceTimer.start();
+        if (runStart >= 0 && ++runBlocks >= MaxRunBlocks)
+            layOutRun();
+        block = block.next();
+        if (clock.nsecsElapsed() >= budget)
+            break;
+    }
+    layOutRun();
+    return block;
+}
+
+void SpellingHighlighter::applyMarks(QTextBlock block, const QList<Misspelling>& marks)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Misspelling& mark : marks)
+        ranges.append({int(mark.start), int(mark.length), m_format});
+    block.layout()->setFormats(ranges);
+    if (auto* data = dynamic_cast<MarksData*>(block.userData()))
+        data->m_marks = marks;
+    else if (!marks.isEmpty())
+        block.setUserData(new MarksData(marks));
 }
 
 } // namespace quillery

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Misspelling.h"
+#include "SpellChecker.h"
 
 #include <QList>
 #include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -13,7 +15,6 @@ class QTextEdit;
 
 namespace quillery {
 
-class SpellChecker;
 
 // The live marks of one notes editor: words the spell checker does not
 // accept get a red wavy underline once they are finished.
@@ -47,6 +48,8 @@ public:
     // Leaves the word that `word` selects unmarked in this box until its
     // text changes.
     void ignoreOccurrence(const QTextCursor& word);
+    // Marks the occurrence again that ignoreOccurrence() left unmarked.
+    void forgetIgnoredOccurrence(const QTextCursor& word);
 
     // The word being typed counts as finished: it is marked if misspelt.
     void finishTypedWord();
@@ -66,6 +69,11 @@ private:
     void onCursorPositionChanged();
     void endBulkChange();
     void recheckSlice();
+    // Checks the paragraphs from `block` up to `end` (or the last), within
+    // `budget` nanoseconds; returns the first paragraph not checked.
+    QTextBlock recheckRun(QTextBlock block, const QTextBlock& end, qint64 budget);
+    // Shows `marks` on `block` without laying it out again.
+    void applyMarks(QTextBlock block, const QList<Misspelling>& marks);
     void recheckBlock(const QTextBlock& block);
     void recheckPendingBlocks();
     void scheduleBlockRecheck(const QTextBlock& block);
@@ -82,9 +90,6 @@ private:
 
     // A large insertion is marked after it, by a re-check.
     bool m_bulkChange = false;
-    // Set while this highlighter lays out a paragraph again: the document
-    // reports that as a change of its own.
-    bool m_rehighlighting = false;
 
     bool m_rechecking = false;
     QTextCursor m_recheckNext;

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "MinutesFile.h"
 #include "TextFile.h"
 #include "TempDir.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillery;
+using quillery::test::errorOf;
 
 namespace {
 
@@ -32,16 +34,6 @@ QByteArray customFieldLines(const QByteArray& file)
     const qsizetype to = file.indexOf("======================\r\n     Goals/Actual");
     const qsizetype lineEnd = file.indexOf("\r\n", from) + 2;
     return file.mid(lineEnd, to - lineEnd);
-}
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.message().toStdString();
-    }
-    return "(no error)";
 }
 
 // Every file in `folder`, to see that nothing was left behind.

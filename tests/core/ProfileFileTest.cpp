@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "ProfileFile.h"
 #include "TempDir.h"
 #include "UserError.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 using namespace quillery;
+using quillery::test::errorOf;
 
 namespace {
 
@@ -38,17 +40,6 @@ std::string escaped(const QByteArray& bytes)
             text += c;
     }
     return text;
-}
-
-template <class Action>
-std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.message().toStdString();
-    }
-    return "(no error)";
 }
 
 const QString FileName = QStringLiteral("settings.INI");

@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "ChildProgram.h"
 #include "XSession.h"
 
 #include <QDeadlineTimer>
@@ -17,17 +18,9 @@
 #include <string>
 
 using namespace std::chrono_literals;
-using quillery::test::TempDir;
-using quillery::test::XSession;
+using namespace quillery::test;
 
 namespace {
-
-constexpr std::chrono::milliseconds ServerStartTimeout = 10s;
-constexpr std::chrono::milliseconds ProgramStartTimeout = 10s;
-constexpr std::chrono::milliseconds WindowTimeout = 20s;
-constexpr std::chrono::milliseconds ExitTimeout = 20s;
-constexpr std::chrono::milliseconds SearchPace = 50ms;
-constexpr int KillTimeoutMs = 5000;
 
 const QString EditorName = QStringLiteral("quilledit");
 const QString SettingsName = QStringLiteral("quilledit.INI");
@@ -50,69 +43,6 @@ const QByteArray DefaultSettings = "[Options]\r\n"
                                    "HostAddress=minutes@harnock.example\r\n"
                                    "EmailFrom=minutes@harnock.example\r\n"
                                    "EmailSubject=Minutes Email\r\n";
-
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
-
-int ms(std::chrono::milliseconds duration)
-{
-    return static_cast<int>(duration.count());
-}
-
-// A program started for a test; killed should the test end before it does,
-// so that a failing test leaves nothing running.
-class ChildProgram {
-public:
-    ChildProgram(const QString& path, const QString& folder,
-                 const QProcessEnvironment& environment)
-    {
-        m_process.setProgram(path);
-        m_process.setWorkingDirectory(folder);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QIODevice::ReadOnly);
-    }
-
-    ~ChildProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(KillTimeoutMs);
-    }
-
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-
-    QProcess& process() { return m_process; }
-
-    // Everything the program wrote so far, for failure messages.
-    std::string output()
-    {
-        m_output += m_process.readAll();
-        return text(QString::fromLocal8Bit(m_output));
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-// The environment of a desktop session whose only screen is `session`.
-QProcessEnvironment environmentOn(const XSession& session)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // ctest puts every test on the offscreen platform; the editor has to pick
-    // its platform as it does on a user's desktop.
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // A Wayland session around the test run would win over the private server.
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
-    environment.insert(QStringLiteral("DISPLAY"), session.displayName());
-    return environment;
-}
 
 bool isEditorTitle(const QString& title)
 {

@@ -129,7 +129,8 @@ bool LocalExim::start(quint16 port)
 
     // In the foreground (-bdf) so that the daemon is our child and ends with
     // us; -odi delivers each message in the process that received it.
-    m_exim.setArguments({QStringLiteral("-C"), config, QStringLiteral("-bdf"), QStringLiteral("-odi")});
+    m_exim.setArguments(
+        {QStringLiteral("-C"), config, QStringLiteral("-bdf"), QStringLiteral("-odi")});
     m_exim.start();
     if (!m_exim.waitForStarted(5000)) {
         m_error = QStringLiteral("exim4 did not start: ") + m_exim.errorString();

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "MailMessage.h"
+#include "QtPrinters.h"
 
 #include <QTimeZone>
 
@@ -29,7 +29,8 @@ TEST(MailMessage, TheAddressOfASenderOrRecipientValue)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(mailAddressOf(QString::fromUtf8(c.value)), QString::fromUtf8(c.address)) << c.value;
+        EXPECT_EQ(mailAddressOf(QString::fromUtf8(c.value)), QString::fromUtf8(c.address))
+            << c.value;
 }
 
 TEST(MailMessage, ABlankSubjectBecomesNone)
@@ -73,19 +74,18 @@ TEST(MailMessage, HeaderLinesInTheirOrderWithoutEmptyFields)
     message.from = QStringLiteral("Keeper <keeper@harnock.example>");
     message.recipients = {QStringLiteral("a@x.example"), QStringLiteral("B <b@y.example>")};
     message.subject = QStringLiteral("Gr\u00fc\u00dfe");
-    EXPECT_EQ(headerLines(message, sent).toStdString(),
-              "From: Keeper <keeper@harnock.example>\r\n"
-              "Subject: Gr\xc3\xbc\xc3\x9f" "e\r\n"
-              "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
-              "Content-Type: text/plain\r\n"
-              "To: a@x.example,B <b@y.example>\r\n");
+    EXPECT_EQ(headerLines(message, sent).toStdString(), "From: Keeper <keeper@harnock.example>\r\n"
+                                                        "Subject: Gr\xc3\xbc\xc3\x9f"
+                                                        "e\r\n"
+                                                        "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+                                                        "Content-Type: text/plain\r\n"
+                                                        "To: a@x.example,B <b@y.example>\r\n");
 
     // A list of one empty line gives an empty To field, which gets no line.
     message.recipients = {QString()};
     message.subject.clear();
-    EXPECT_EQ(headerLines(message, sent).toStdString(),
-              "From: Keeper <keeper@harnock.example>\r\n"
-              "Subject: None\r\n"
-              "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
-              "Content-Type: text/plain\r\n");
+    EXPECT_EQ(headerLines(message, sent).toStdString(), "From: Keeper <keeper@harnock.example>\r\n"
+                                                        "Subject: None\r\n"
+                                                        "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+                                                        "Content-Type: text/plain\r\n");
 }

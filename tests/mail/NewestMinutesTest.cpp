@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
-#include "FileLock.h"
 #include "NewestMinutes.h"
+#include "FileLock.h"
+#include "QtPrinters.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #include "UserError.h"
@@ -68,9 +68,12 @@ TEST(NewestMinutes, EveryKindOfEntryCountsWhateverTheLetterCase)
         const char* name;
         std::function<QString(const test::TempDir&)> make;
     } cases[] = {
-        {"upper case", [](const test::TempDir& d) { return write(d, QStringLiteral("0306.MNT"), 500); }},
-        {"mixed case", [](const test::TempDir& d) { return write(d, QStringLiteral("0306.Mnt"), 500); }},
-        {"hidden", [](const test::TempDir& d) { return write(d, QStringLiteral(".0306.mnt"), 500); }},
+        {"upper case",
+         [](const test::TempDir& d) { return write(d, QStringLiteral("0306.MNT"), 500); }},
+        {"mixed case",
+         [](const test::TempDir& d) { return write(d, QStringLiteral("0306.Mnt"), 500); }},
+        {"hidden",
+         [](const test::TempDir& d) { return write(d, QStringLiteral(".0306.mnt"), 500); }},
         {"named only by the extension",
          [](const test::TempDir& d) { return write(d, QStringLiteral(".mnt"), 500); }},
         {"a folder",
@@ -103,9 +106,11 @@ TEST(NewestMinutes, OfEqualTimesTheFirstListedIsKept)
         write(dir, QString::fromLatin1(name), 300);
     write(dir, QStringLiteral("older.mnt"), 100);
     // The order in which the folder lists its entries is the file system's.
-    const QStringList listed = QDir(dir.path()).entryList(
-        {QStringLiteral("*.mnt")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Unsorted);
+    const QStringList listed =
+        QDir(dir.path())
+            .entryList({QStringLiteral("*.mnt")},
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Unsorted);
     QString firstAtTheLatest;
     for (const QString& name : listed) {
         if (name != QLatin1String("older.mnt")) {
@@ -150,7 +155,11 @@ TEST(NewestMinutes, TheBodyIsTheFixedLinesAndTheFileLinesAsTheirBytesStand)
         {"CR LF lines", "Topics: Budget\r\n\r\n.Dot\r\n", {"Topics: Budget", "", ".Dot"}},
         {"no line end after the last line", "a\r\nb", {"a", "b"}},
         {"LF and lone CR ends", "a\nb\rc\r\n", {"a", "b", "c"}},
-        {"8-bit bytes", "Gr\xfc\xdf" "e \xc3\xa9t\xc3\xa9\r\n", {"Gr\xfc\xdf" "e \xc3\xa9t\xc3\xa9"}},
+        {"8-bit bytes",
+         "Gr\xfc\xdf"
+         "e \xc3\xa9t\xc3\xa9\r\n",
+         {"Gr\xfc\xdf"
+          "e \xc3\xa9t\xc3\xa9"}},
         {"an empty file", "", {}},
         {"only a line end", "\r\n", {""}},
     };
@@ -176,7 +185,8 @@ TEST(NewestMinutes, AFileThatCannotBeReadGivesTheFileErrorMessage)
     } cases[] = {
         {"a folder", folder, QStringLiteral("File access denied")},
         {"a file another program writes", locked, QStringLiteral("File access denied")},
-        {"a file that went away", dir.file(QStringLiteral("gone.mnt")), QStringLiteral("File not found")},
+        {"a file that went away", dir.file(QStringLiteral("gone.mnt")),
+         QStringLiteral("File not found")},
     };
     for (const auto& c : cases) {
         try {

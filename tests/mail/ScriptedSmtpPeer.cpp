@@ -103,8 +103,8 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promis
         switch (move.kind) {
         case Move::Kind::Send:
             socket->write(move.bytes);
-            while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState
-                   && !expired())
+            while (socket->bytesToWrite() > 0 &&
+                   socket->state() == QAbstractSocket::ConnectedState && !expired())
                 socket->waitForBytesWritten(SliceMs);
             return true;
         case Move::Kind::Close:

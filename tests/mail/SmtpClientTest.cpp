@@ -1,11 +1,13 @@
-#include "QtPrinters.h"
-#include "Clock.h"
-#include "ScriptedSmtpPeer.h"
 #include "SmtpClient.h"
+#include "Clock.h"
+#include "QtPrinters.h"
+#include "ScriptedSmtpPeer.h"
 #include "UserError.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -62,8 +64,9 @@ MailMessage plainMessage()
 
 QByteArray helo()
 {
-    return "HELO " + heloName(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)).toLatin1()
-        + "\r\n";
+    return "HELO " +
+           heloName(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)).toLatin1() +
+           "\r\n";
 }
 
 // A server that accepts everything, for `recipients` recipients.
@@ -89,15 +92,16 @@ TEST(SmtpClient, GoldenDialogue)
     const ScopedClock clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2), QTimeZone(3600)));
     MailMessage message;
     message.from = QStringLiteral("Minutes Keeper <keeper@harnock.example>");
-    message.recipients = {QStringLiteral("ann@a.example (Ann)"), QStringLiteral("Bob <bob@b.example>"),
-                          QStringLiteral("carl@c.example")};
+    message.recipients = {QStringLiteral("ann@a.example (Ann)"),
+                          QStringLiteral("Bob <bob@b.example>"), QStringLiteral("carl@c.example")};
     message.subject = QStringLiteral("Daily minutes");
     message.body = {"First line",
                     ".starts with a dot",
                     ".",
                     "",
                     "..two dots",
-                    "8-bit: Gr\xfc\xdf" "e \xe9t\xe9",
+                    "8-bit: Gr\xfc\xdf"
+                    "e \xe9t\xe9",
                     "split\rat a lone CR",
                     "split\nat a lone LF",
                     "split\r\nat CR LF",
@@ -113,37 +117,38 @@ TEST(SmtpClient, GoldenDialogue)
     const Outcome outcome = sendTo(peer, message);
 
     EXPECT_EQ(outcome.error, QString());
-    const QByteArray expected = helo()
-        + "RSET\r\n"
-          "MAIL FROM:<keeper@harnock.example>\r\n"
-          "RCPT TO:<ann@a.example>\r\n"
-          "RCPT TO:<bob@b.example>\r\n"
-          "RCPT TO:<carl@c.example>\r\n"
-          "DATA\r\n"
-          "From: Minutes Keeper <keeper@harnock.example>\r\n"
-          "Subject: Daily minutes\r\n"
-          "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
-          "Content-Type: text/plain\r\n"
-          "To: ann@a.example (Ann),Bob <bob@b.example>,carl@c.example\r\n"
-          "\r\n"
-          "First line\r\n"
-          "..starts with a dot\r\n"
-          "..\r\n"
-          "\r\n"
-          "...two dots\r\n"
-          "8-bit: Gr\xfc\xdf" "e \xe9t\xe9\r\n"
-          "split\r\n"
-          "at a lone CR\r\n"
-          "split\r\n"
-          "at a lone LF\r\n"
-          "split\r\n"
-          "at CR LF\r\n"
-          "\r\n"
-          "..dot after a line end\r\n"
-          "ends with a line end\r\n"
-          "last\r\n"
-          ".\r\n"
-          "QUIT\r\n";
+    const QByteArray expected = helo() +
+                                "RSET\r\n"
+                                "MAIL FROM:<keeper@harnock.example>\r\n"
+                                "RCPT TO:<ann@a.example>\r\n"
+                                "RCPT TO:<bob@b.example>\r\n"
+                                "RCPT TO:<carl@c.example>\r\n"
+                                "DATA\r\n"
+                                "From: Minutes Keeper <keeper@harnock.example>\r\n"
+                                "Subject: Daily minutes\r\n"
+                                "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+                                "Content-Type: text/plain\r\n"
+                                "To: ann@a.example (Ann),Bob <bob@b.example>,carl@c.example\r\n"
+                                "\r\n"
+                                "First line\r\n"
+                                "..starts with a dot\r\n"
+                                "..\r\n"
+                                "\r\n"
+                                "...two dots\r\n"
+                                "8-bit: Gr\xfc\xdf"
+                                "e \xe9t\xe9\r\n"
+                                "split\r\n"
+                                "at a lone CR\r\n"
+                                "split\r\n"
+                                "at a lone LF\r\n"
+                                "split\r\n"
+                                "at CR LF\r\n"
+                                "\r\n"
+                                "..dot after a line end\r\n"
+                                "ends with a line end\r\n"
+                                "last\r\n"
+                                ".\r\n"
+                                "QUIT\r\n";
     EXPECT_EQ(outcome.peer.received.toStdString(), expected.toStdString());
     EXPECT_TRUE(outcome.peer.clientClosed);
     EXPECT_EQ(outcome.progress, QStringList({
@@ -186,7 +191,8 @@ TEST(SmtpClient, RefusesAMessageItCannotSendWithoutConnecting)
         std::function<void(MailMessage&)> change;
         QString error;
     } cases[] = {
-        {"no sender", [](MailMessage& m) { m.from.clear(); }, QStringLiteral("From not specified.")},
+        {"no sender", [](MailMessage& m) { m.from.clear(); },
+         QStringLiteral("From not specified.")},
         {"a blank sender", [](MailMessage& m) { m.from = QStringLiteral("   "); },
          QStringLiteral("From not specified.")},
         {"a sender name without address",
@@ -235,49 +241,97 @@ TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
         QByteArray received; // what the server got, when it is known exactly
         bool clientCloses;   // the client, not the server, ends the connection
     } cases[] = {
-        {"a greeting other than 220", Peer::send("554 No service here\r\n"), {}, {},
-         QStringLiteral("554 No service here"), "QUIT\r\n", true},
+        {"a greeting other than 220",
+         Peer::send("554 No service here\r\n"),
+         {},
+         {},
+         QStringLiteral("554 No service here"),
+         "QUIT\r\n",
+         true},
         {"a multi-line refusal ends with its last line",
-         Peer::send("421-busy\r\n421 try later\r\n"), {}, {}, QStringLiteral("421 try later"),
-         "QUIT\r\n", true},
-        {"a greeting that is no reply", Peer::send("hello there\r\n"), {}, {},
-         QStringLiteral("hello there"), "QUIT\r\n", true},
-        {"an over-long reply line is cut to 512 bytes", Peer::send(longLine + "\r\n"), {}, {},
-         QString::fromLatin1(longLine.left(512)), "QUIT\r\n", true},
-        {"HELO refused", Peer::send(Greeting), {Peer::send("501 Syntactically invalid HELO\r\n")},
-         {}, QStringLiteral("501 Syntactically invalid HELO"), helo() + "QUIT\r\n", true},
-        {"the sender refused", Peer::send(Greeting),
+         Peer::send("421-busy\r\n421 try later\r\n"),
+         {},
+         {},
+         QStringLiteral("421 try later"),
+         "QUIT\r\n",
+         true},
+        {"a greeting that is no reply",
+         Peer::send("hello there\r\n"),
+         {},
+         {},
+         QStringLiteral("hello there"),
+         "QUIT\r\n",
+         true},
+        {"an over-long reply line is cut to 512 bytes",
+         Peer::send(longLine + "\r\n"),
+         {},
+         {},
+         QString::fromLatin1(longLine.left(512)),
+         "QUIT\r\n",
+         true},
+        {"HELO refused",
+         Peer::send(Greeting),
+         {Peer::send("501 Syntactically invalid HELO\r\n")},
+         {},
+         QStringLiteral("501 Syntactically invalid HELO"),
+         helo() + "QUIT\r\n",
+         true},
+        {"the sender refused",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
           Peer::send("553 sender not allowed\r\n")},
-         {}, QStringLiteral("553 sender not allowed"), untilData + "QUIT\r\n", true},
-        {"a refused recipient", Peer::send(Greeting),
+         {},
+         QStringLiteral("553 sender not allowed"),
+         untilData + "QUIT\r\n",
+         true},
+        {"a refused recipient",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("550 5.1.1 <nobody@a.example>: unknown user\r\n")},
          {QStringLiteral("ann@a.example"), QStringLiteral("nobody@a.example"),
           QStringLiteral("carl@c.example")},
          QStringLiteral("550 5.1.1 <nobody@a.example>: unknown user"),
-         untilData + "RCPT TO:<ann@a.example>\r\nRCPT TO:<nobody@a.example>\r\nQUIT\r\n", true},
-        {"an empty line in the list is sent and refused", Peer::send(Greeting),
+         untilData + "RCPT TO:<ann@a.example>\r\nRCPT TO:<nobody@a.example>\r\nQUIT\r\n",
+         true},
+        {"an empty line in the list is sent and refused",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("501 <>: missing or malformed local part\r\n")},
-         {QString()}, QStringLiteral("501 <>: missing or malformed local part"),
-         untilData + "RCPT TO:<>\r\nQUIT\r\n", true},
-        {"DATA refused", Peer::send(Greeting),
+         {QString()},
+         QStringLiteral("501 <>: missing or malformed local part"),
+         untilData + "RCPT TO:<>\r\nQUIT\r\n",
+         true},
+        {"DATA refused",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("451 no room\r\n")},
-         {}, QStringLiteral("451 no room"),
-         untilData + "RCPT TO:<ann@a.example>\r\nDATA\r\nQUIT\r\n", true},
-        {"the message refused", Peer::send(Greeting),
+         {},
+         QStringLiteral("451 no room"),
+         untilData + "RCPT TO:<ann@a.example>\r\nDATA\r\nQUIT\r\n",
+         true},
+        {"the message refused",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::send("554 spam\r\n")},
-         {}, QStringLiteral("554 spam"), {}, true},
-        {"the connection closed in the middle of DATA", Peer::send(Greeting),
+         {},
+         QStringLiteral("554 spam"),
+         {},
+         true},
+        {"the connection closed in the middle of DATA",
+         Peer::send(Greeting),
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::close()},
-         {}, QStringLiteral("The remote host closed the connection"), {}, false},
-        {"the connection closed instead of a reply", Peer::send(Greeting),
-         {Peer::send("250 hello\r\n"), Peer::close()}, {},
-         QStringLiteral("The remote host closed the connection"), helo() + "RSET\r\n", false},
+         {},
+         QStringLiteral("The remote host closed the connection"),
+         {},
+         false},
+        {"the connection closed instead of a reply",
+         Peer::send(Greeting),
+         {Peer::send("250 hello\r\n"), Peer::close()},
+         {},
+         QStringLiteral("The remote host closed the connection"),
+         helo() + "RSET\r\n",
+         false},
     };
     for (const auto& c : cases) {
         MailMessage message = plainMessage();
@@ -322,10 +376,10 @@ TEST(SmtpClient, ASilentServerEndsTheSendAfterTheReplyLimit)
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::silent()}},
         {"half a reply line", Peer::send("220 half a line without its end"), {}},
-        {"a reply line that never ends",
-         Peer::send("220 " + QByteArray(1 << 20, 'x')), {}},
+        {"a reply line that never ends", Peer::send("220 " + QByteArray(1 << 20, 'x')), {}},
         {"a multi-line reply that never ends",
-         Peer::send(QByteArray("220-more to come\r\n").repeated(20000)), {}},
+         Peer::send(QByteArray("220-more to come\r\n").repeated(20000)),
+         {}},
     };
     for (const auto& c : cases) {
         Peer peer(c.greeting, c.replies);
@@ -333,7 +387,8 @@ TEST(SmtpClient, ASilentServerEndsTheSendAfterTheReplyLimit)
         took.start();
         const Outcome outcome = sendTo(peer, plainMessage(), {5s, 300ms});
         EXPECT_LT(took.elapsed(), 5000) << c.name << ": bounded by the limit, not by the peer";
-        EXPECT_EQ(outcome.error, QStringLiteral("The mail server did not answer in time")) << c.name;
+        EXPECT_EQ(outcome.error, QStringLiteral("The mail server did not answer in time"))
+            << c.name;
         EXPECT_EQ(outcome.progress.mid(outcome.progress.size() - 2),
                   QStringList({QStringLiteral("Disconnecting"), QStringLiteral("Disconnected")}))
             << c.name;
@@ -359,6 +414,48 @@ TEST(SmtpClient, AServerThatIsNotThereGivesTheSocketsMessage)
     EXPECT_EQ(outcome.progress, QStringList({QStringLiteral("  Sending Message: Minutes Email"),
                                              QStringLiteral("Connecting to 127.0.0.1")}))
         << "no connection, so nothing to disconnect";
+}
+
+// A name is resolved first (from the hosts file: no resolver is asked), and
+// each of its addresses is tried until one accepts.
+TEST(SmtpClient, AServerNameIsResolvedAndItsAddressesTried)
+{
+    Peer peer(Peer::send(Greeting), acceptingReplies());
+    SmtpClient client;
+    client.setHost(QStringLiteral("localhost"));
+    client.setPort(peer.port());
+    QStringList progress;
+    client.setStatusHandler([&](const QString& text) { progress.append(text); });
+    EXPECT_NO_THROW(client.send(plainMessage()));
+    EXPECT_TRUE(peer.finish().connected);
+    EXPECT_TRUE(progress.contains(QStringLiteral("Connecting to localhost")));
+    EXPECT_EQ(progress.last(), QStringLiteral("Disconnected"));
+}
+
+// A server whose connection queue is full never completes the connection:
+// the connect limit ends the attempt.
+TEST(SmtpClient, AConnectionThatIsNeverMadeEndsAfterTheConnectLimit)
+{
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, full.serverPort());
+    ASSERT_TRUE(filler.waitForConnected(2000));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, full.serverPort());
+    if (probe.waitForConnected(200))
+        GTEST_SKIP() << "this system completes connections beyond a full queue";
+    probe.abort();
+
+    Peer unused(Peer::send(Greeting), {});
+    QElapsedTimer took;
+    took.start();
+    const Outcome outcome = sendTo(unused, plainMessage(), {300ms, 5s}, full.serverPort());
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(outcome.error,
+              QStringLiteral("The mail server 127.0.0.1 could not be reached in time"));
+    EXPECT_EQ(outcome.progress.last(), QStringLiteral("Connecting to 127.0.0.1"));
 }
 
 TEST(SmtpClient, HeloNameIsAValidDomainNameOrAnAddressLiteral)

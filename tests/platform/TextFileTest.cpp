@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #include "UserError.h"
@@ -8,22 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillery;
-
-namespace {
-
-// The message of the UserError that `action` throws, or "(no error)".
-template <class Action>
-std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.message().toStdString();
-    }
-    return "(no error)";
-}
-
-} // namespace
+using quillery::test::errorOf;
 
 TEST(TextFileWriter, CreateWritesLinesWithCrLfAndEmptiesAnOldFile)
 {

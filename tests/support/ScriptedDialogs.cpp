@@ -58,4 +58,19 @@ bool ScriptedDialogs::printDialog(QPrinter& printer)
     return choose(printer);
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title)
+{
+    m_folderTitles.append(title);
+    if (m_folders.empty()) {
+        ADD_FAILURE() << "unexpected folder picker: " << title.toStdString();
+        return std::nullopt;
+    }
+    const bool confirmed = m_folders.front().has_value();
+    const QString folder = m_folders.front().value_or(QString());
+    m_folders.pop_front();
+    if (!confirmed)
+        return std::nullopt;
+    return folder;
+}
+
 } // namespace quillery::test

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillery::test {
@@ -29,6 +30,9 @@ public:
     // The print dialog's answer: `choose` sets up the printer as the user
     // would (a PDF file for tests) and returns true to print, false to cancel.
     void answerPrint(std::function<bool(QPrinter&)> choose) { m_prints.push_back(std::move(choose)); }
+    // The folder picker's answer: a path as the user confirmed it, or nothing
+    // for Cancel.
+    void answerFolder(std::optional<QString> folder) { m_folders.push_back(std::move(folder)); }
 
     [[nodiscard]] const std::vector<Message>& messages() const { return m_messages; }
     [[nodiscard]] QStringList messageTexts() const;
@@ -36,16 +40,19 @@ public:
     [[nodiscard]] const QStringList& prompts() const { return m_prompts; }
     // How often the print dialog was shown.
     [[nodiscard]] int printDialogsShown() const { return m_printDialogsShown; }
+    // The titles of the folder pickers shown, in order.
+    [[nodiscard]] const QStringList& folderTitles() const { return m_folderTitles; }
     // True when every scripted answer was used.
     [[nodiscard]] bool allAnswered() const
     {
-        return m_yesNo.empty() && m_inputs.empty() && m_prints.empty();
+        return m_yesNo.empty() && m_inputs.empty() && m_prints.empty() && m_folders.empty();
     }
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
     bool printDialog(QPrinter& printer) override;
+    std::optional<QString> chooseFolder(const QString& title) override;
 
 private:
     ScopedDialogService m_installed;
@@ -56,6 +63,8 @@ private:
     std::deque<QString> m_inputs;
     std::deque<std::function<bool(QPrinter&)>> m_prints;
     int m_printDialogsShown = 0;
+    std::deque<std::optional<QString>> m_folders;
+    QStringList m_folderTitles;
 };
 
 } // namespace quillery::test

@@ -1,5 +1,6 @@
-#include "AppendFile.h"
+#include "ErrorOf.h"
 #include "CommentBlock.h"
+#include "AppendFile.h"
 #include "FileLock.h"
 #include "MinutesText.h"
 #include "TempDir.h"
@@ -16,19 +17,9 @@
 #include <unistd.h>
 
 using namespace quillery;
+using quillery::test::errorOf;
 
 namespace {
-
-template <class Action>
-std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.message().toStdString();
-    }
-    return "(no error)";
-}
 
 // Another program holding the file open with an advisory lock, as the editor
 // does while it replaces the file and another viewer while it reads it.
@@ -60,7 +51,8 @@ void replaceByRename(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QStringLiteral(".new");
     test::writeBytes(temporary, bytes);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(path).constData()) != 0)
         throw std::runtime_error("cannot rename the replacement into place");
 }
 
@@ -79,11 +71,15 @@ TEST(CommentBlock, IsALineEndFollowedByEachLineWithItsOwn)
         {"no lines", {}, "\r\n"},
         {"one line", {QStringLiteral("Please check press 2.")}, "\r\nPlease check press 2.\r\n"},
         {"one empty line", {QString()}, "\r\n\r\n"},
-        {"leading and inner empty lines", {QString(), QString(), QStringLiteral("a"), QString(), QStringLiteral("b")},
+        {"leading and inner empty lines",
+         {QString(), QString(), QStringLiteral("a"), QString(), QStringLiteral("b")},
          "\r\n\r\n\r\na\r\n\r\nb\r\n"},
-        {"spaces kept", {QStringLiteral("  wrapped at a space "), QStringLiteral("end")},
+        {"spaces kept",
+         {QStringLiteral("  wrapped at a space "), QStringLiteral("end")},
          "\r\n  wrapped at a space \r\nend\r\n"},
-        {"8-bit text of the locale", {QStringLiteral("caf\u00e9 \u20ac")}, "\r\ncaf\xc3\xa9 \xe2\x82\xac\r\n"},
+        {"8-bit text of the locale",
+         {QStringLiteral("caf\u00e9 \u20ac")},
+         "\r\ncaf\xc3\xa9 \xe2\x82\xac\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commentBlock(c.lines), c.block) << c.name;
@@ -121,8 +117,9 @@ TEST(CommentBlock, AppendingNeverCreatesAFileAndReportsTheCause)
     EXPECT_EQ(errorOf([&] { appendCommentBlock(QString(), lines); }), "File not found");
     EXPECT_EQ(errorOf([&] { appendCommentBlock(missing, lines); }), "File not found");
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_EQ(errorOf([&] { appendCommentBlock(dir.file(QStringLiteral("nowhere/x.mnt")), lines); }),
-              "Invalid filename");
+    EXPECT_EQ(
+        errorOf([&] { appendCommentBlock(dir.file(QStringLiteral("nowhere/x.mnt")), lines); }),
+        "Invalid filename");
     EXPECT_EQ(errorOf([&] { appendCommentBlock(dir.file(QStringLiteral("folder.mnt")), lines); }),
               "File access denied");
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("folder.mnt"))).isEmpty());
@@ -132,8 +129,9 @@ TEST(CommentBlock, AFullDiskIsReported)
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "/dev/full is not available";
-    EXPECT_EQ(errorOf([] { appendCommentBlock(QStringLiteral("/dev/full"), {QStringLiteral("x")}); }),
-              "Disk full");
+    EXPECT_EQ(
+        errorOf([] { appendCommentBlock(QStringLiteral("/dev/full"), {QStringLiteral("x")}); }),
+        "Disk full");
 }
 
 // Another program's lock on the file makes the viewer's read or append fail
@@ -191,7 +189,8 @@ TEST(SharedMinutesFile, AnAppendRacingWithAReplacementLandsInTheNewFile)
     const QString path = dir.write(QStringLiteral("031202.mnt"), "old\r\n");
     // A second name keeps the old file reachable, to show that it stays as it was.
     const QString oldFile = dir.file(QStringLiteral("old-link"));
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldFile).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldFile).constData()),
+              0);
 
     int opened = 0;
     const ScopedAppendInterleaving editorSaves([&] {

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "MinutesListing.h"
 #include "MinutesText.h"
 #include "TempDir.h"
@@ -13,19 +14,9 @@
 #include <sys/stat.h>
 
 using namespace quillery;
+using quillery::test::errorOf;
 
 namespace {
-
-template <class Action>
-std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.message().toStdString();
-    }
-    return "(no error)";
-}
 
 // The entries of `folder` that match "*.mnt" in any case, in the order in
 // which the C library's directory reading yields them.
@@ -59,24 +50,29 @@ TEST(MinutesListing, AFolderWithoutMinutesGivesTodayOnly)
     dir.write(QStringLiteral("mnt"), "x");
     dir.write(QStringLiteral("031202.mntx"), "x");
     EXPECT_EQ(chooserList(folderOf(dir)), QStringList{QStringLiteral("Today")});
-    EXPECT_EQ(chooserList(dir.file(QStringLiteral("missing/"))), QStringList{QStringLiteral("Today")});
+    EXPECT_EQ(chooserList(dir.file(QStringLiteral("missing/"))),
+              QStringList{QStringLiteral("Today")});
 }
 
 TEST(MinutesListing, EveryKindOfMatchingEntryIsListedInTheFileSystemsOrder)
 {
     const test::TempDir dir;
     const QStringList matching = {
-        QStringLiteral("031202.mnt"),  QStringLiteral(".hidden.mnt"),  QStringLiteral("UPPER.MNT"),
-        QStringLiteral("Mixed.Mnt"),   QStringLiteral("folder.mnt"),   QStringLiteral("dangling.mnt"),
-        QStringLiteral("pipe.mnt"),    QStringLiteral(".mnt"),         QStringLiteral("with space.mnt"),
+        QStringLiteral("031202.mnt"),     QStringLiteral(".hidden.mnt"),
+        QStringLiteral("UPPER.MNT"),      QStringLiteral("Mixed.Mnt"),
+        QStringLiteral("folder.mnt"),     QStringLiteral("dangling.mnt"),
+        QStringLiteral("pipe.mnt"),       QStringLiteral(".mnt"),
+        QStringLiteral("with space.mnt"),
     };
-    for (const char* name : {"031202.mnt", ".hidden.mnt", "UPPER.MNT", "Mixed.Mnt", "with space.mnt",
-                             ".mnt", "other.txt"})
+    for (const char* name : {"031202.mnt", ".hidden.mnt", "UPPER.MNT", "Mixed.Mnt",
+                             "with space.mnt", ".mnt", "other.txt"})
         dir.write(QString::fromLatin1(name), "x");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mnt")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub/inner.mnt")));
-    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere")), dir.file(QStringLiteral("dangling.mnt"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("pipe.mnt"))).constData(), 0600), 0);
+    ASSERT_TRUE(
+        QFile::link(dir.file(QStringLiteral("nowhere")), dir.file(QStringLiteral("dangling.mnt"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("pipe.mnt"))).constData(), 0600),
+              0);
 
     const QStringList listed = listMinutesFiles(folderOf(dir));
     EXPECT_EQ(listed, readdirOrder(dir.path())) << "unsorted, in the order the folder is read";
@@ -118,8 +114,10 @@ TEST(MinutesText, TheTextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte)
         QString text;
     } cases[] = {
         {"empty", QByteArray(), QString()},
-        {"line ends as they stand", QByteArray("a\r\nb\nc\rd\r\n"), QStringLiteral("a\r\nb\nc\rd\r\n")},
-        {"zero in the middle", QByteArray("before\r\n\0after\r\n", 17), QStringLiteral("before\r\n")},
+        {"line ends as they stand", QByteArray("a\r\nb\nc\rd\r\n"),
+         QStringLiteral("a\r\nb\nc\rd\r\n")},
+        {"zero in the middle", QByteArray("before\r\n\0after\r\n", 17),
+         QStringLiteral("before\r\n")},
         {"zero first", QByteArray("\0text", 5), QString()},
         {"UTF-8", QByteArray("caf\xc3\xa9"), QStringLiteral("caf\u00e9")},
         {"invalid bytes become replacement characters", QByteArray("a\x80z\xff"),

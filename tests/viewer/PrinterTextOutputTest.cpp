@@ -84,24 +84,47 @@ TEST(PrinterTextOutput, LaysOutLinesAsTheTextFileOnThePrinterDoes)
         QStringList events;
     } cases[] = {
         {"nothing written: one empty page", 200, 1000, {}, {"end"}},
-        {"a line with text advances by its height plus 2", 200, 1000, {"abc", "de"},
+        {"a line with text advances by its height plus 2",
+         200,
+         1000,
+         {"abc", "de"},
          {"0,0 abc", "0,14 de", "end"}},
-        {"an empty line advances by the character height", 200, 1000, {"", "x", "", "", "y"},
+        {"an empty line advances by the character height",
+         200,
+         1000,
+         {"", "x", "", "", "y"},
          {"0,12 x", "0,50 y", "end"}},
-        {"a higher run raises the line's height", 200, 1000, {"a\tT", "b", "T\ta", "c"},
+        {"a higher run raises the line's height",
+         200,
+         1000,
+         {"a\tT", "b", "T\ta", "c"},
          {"0,0 a", "80,0 T", "0,22 b", "0,36 T", "80,36 a", "0,58 c", "end"}},
-        {"tab stops every eight average widths, past X + 1", 1000, 1000,
+        {"tab stops every eight average widths, past X + 1",
+         1000,
+         1000,
          {"\tb", "a\tb", "aaaaaaa\tb", "aaaaaaaa\tb"},
-         {"80,0 b", "0,14 a", "80,14 b", "0,28 aaaaaaa", "80,28 b", "0,42 aaaaaaaa", "160,42 b", "end"}},
-        {"a tab beyond the page width starts a new line", 200, 1000, {"a\t\t\tb"},
+         {"80,0 b", "0,14 a", "80,14 b", "0,28 aaaaaaa", "80,28 b", "0,42 aaaaaaaa", "160,42 b",
+          "end"}},
+        {"a tab beyond the page width starts a new line",
+         200,
+         1000,
+         {"a\t\t\tb"},
          {"0,0 a", "0,14 b", "end"}},
         {"a carriage return only draws", 200, 1000, {"ab\rcd"}, {"0,0 ab", "20,0 cd", "end"}},
-        {"a form feed starts a new page", 200, 1000, {"a\fb", "c"},
+        {"a form feed starts a new page",
+         200,
+         1000,
+         {"a\fb", "c"},
          {"0,0 a", "page", "0,0 b", "0,14 c", "end"}},
-        {"a line wider than the page goes on, broken between characters", 200, 1000,
+        {"a line wider than the page goes on, broken between characters",
+         200,
+         1000,
          {repeated('x', 45), "y"},
          {drawn(0, 0, 'x', 20), drawn(0, 14, 'x', 20), drawn(0, 28, 'x', 5), "0,42 y", "end"}},
-        {"a character wider than the page stands on a line of its own", 200, 1000, {"W", "aWb"},
+        {"a character wider than the page stands on a line of its own",
+         200,
+         1000,
+         {"W", "aWb"},
          {"0,0 W", "0,14 a", "0,28 W", "0,42 b", "end"}},
     };
     for (const auto& c : cases)
@@ -115,8 +138,8 @@ TEST(PrinterTextOutput, ANewPageFollowsWhenYPassesThePageHeightLessTwoLines)
     for (int i = 1; i <= 8; ++i)
         textLines.append(QString::number(i));
     EXPECT_EQ(printed(200, 100, textLines),
-              (QStringList{"0,0 1", "0,14 2", "0,28 3", "0,42 4", "0,56 5", "0,70 6", "page", "0,0 7",
-                           "0,14 8", "end"}));
+              (QStringList{"0,0 1", "0,14 2", "0,28 3", "0,42 4", "0,56 5", "0,70 6", "page",
+                           "0,0 7", "0,14 8", "end"}));
 
     // Empty lines have no height of their own: Y may reach the page height.
     QStringList emptyLines(9);

@@ -8,8 +8,11 @@
 #include "Unit3.h"
 #include "unit1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +20,25 @@
 
 #include <functional>
 #include <memory>
+
+#include <ostream>
+
+// Texts in failure messages read as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            *out << ", ";
+        PrintTo(texts[i], out);
+    }
+    *out << ']';
+}
 
 namespace quillery::test {
 
@@ -79,6 +101,16 @@ protected:
         timer.start(0);
         open();
         return appeared;
+    }
+
+    // Makes `window` the one that takes the keyboard, as a click on it does.
+    // The offscreen platform leaves the focus with a closed dialog, which
+    // would keep the main window's shortcuts from working.
+    static bool activate(QWidget& window)
+    {
+        window.activateWindow();
+        return QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == window.windowHandle(); });
     }
 
     TempDir dir;

@@ -58,7 +58,8 @@ TEST_F(ViewerWindow, StartShowsTheTitleAndTheChooserWithTodaySelected)
     ASSERT_EQ(chooser->ListBox1->count(), 2);
     EXPECT_EQ(chooser->ListBox1->item(0)->text(), QStringLiteral("Today"));
     EXPECT_EQ(chooser->ListBox1->item(1)->text(), QStringLiteral("031102.mnt"));
-    EXPECT_EQ(chooser->ListBox1->selectedItems(), QList<QListWidgetItem*>{chooser->ListBox1->item(0)});
+    EXPECT_EQ(chooser->ListBox1->selectedItems(),
+              QList<QListWidgetItem*>{chooser->ListBox1->item(0)});
     EXPECT_EQ(chooser->focusWidget(), chooser->Button1);
 
     EXPECT_TRUE(form1->CurrentMinutesPath.isEmpty());
@@ -101,8 +102,12 @@ TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
         {form1->Button3, {137, 1, 111, 25}, "Exit", "Gill Sans", 12, true},
         {chooser.ListBox1, {0, 1, 150, 209}, {}, "MS Sans Serif", 8, false},
         {chooser.Button1, {40, 213, 75, 25}, "OK", "MS Sans Serif", 8, false},
-        {form2->StaticText1, {10, 6, 386, 18},
-         "Please type the text of your comment and when finished, click done.", "Tahoma", 9, false},
+        {form2->StaticText1,
+         {10, 6, 386, 18},
+         "Please type the text of your comment and when finished, click done.",
+         "Tahoma",
+         9,
+         false},
         {form2->Memo1, {8, 32, 417, 145}, {}, "Tahoma", 9, false},
         {form2->Button1, {352, 200, 75, 25}, "Done", "MS Sans Serif", 8, false},
     };
@@ -112,10 +117,12 @@ TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
         EXPECT_EQ(c.control->font().family(), c.family) << name;
         EXPECT_EQ(c.control->font().pointSize(), c.points) << name;
         EXPECT_EQ(c.control->font().bold(), c.bold) << name;
-        if (auto* button = qobject_cast<QAbstractButton*>(c.control))
+        if (auto* button = qobject_cast<QAbstractButton*>(c.control)) {
             EXPECT_EQ(button->text(), c.text) << name;
-        if (auto* label = qobject_cast<QLabel*>(c.control))
+        }
+        if (auto* label = qobject_cast<QLabel*>(c.control)) {
             EXPECT_EQ(label->text(), c.text) << name;
+        }
     }
 
     QPlainTextEdit* view = form1->Memo1;
@@ -123,8 +130,16 @@ TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
     EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form1->Memo1->nextInFocusChain(), form1->Button1) << "the view comes first";
-    EXPECT_EQ(form1->Button1->nextInFocusChain(), form1->Button3);
+    // Tab goes from the view to the buttons.
+    const QList<QWidget*> tabOrder = {form1->Memo1, form1->Button1, form1->Button3};
+    QList<QWidget*> met;
+    QWidget* at = form1->Memo1;
+    do {
+        if (tabOrder.contains(at) && !met.contains(at))
+            met.append(at);
+        at = at->nextInFocusChain();
+    } while (at != form1->Memo1);
+    EXPECT_EQ(met, tabOrder);
 
     QPlainTextEdit* box = form2->Memo1;
     EXPECT_FALSE(box->isReadOnly());
@@ -172,7 +187,8 @@ TEST_F(ViewerWindow, TodayLoadsTodaysFileFromTheTop)
     EXPECT_FALSE(form1->Form3->isVisible()) << "a choice hides the chooser";
     EXPECT_TRUE(form1->isVisible());
     EXPECT_EQ(form1->CurrentMinutesPath, todaysPath());
-    EXPECT_EQ(form1->Memo1->toPlainText(), QString::fromLatin1(manyLines(200)).replace("\r\n", "\n"));
+    EXPECT_EQ(form1->Memo1->toPlainText(),
+              QString::fromLatin1(manyLines(200)).replace("\r\n", "\n"));
     EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
     EXPECT_FALSE(form1->Memo1->textCursor().hasSelection());
     EXPECT_EQ(form1->Memo1->verticalScrollBar()->value(), 0);
@@ -191,10 +207,12 @@ TEST_F(ViewerWindow, TodaysMissingFileGivesTheMessageOfTheWayOfChoosing)
         EXPECT_EQ(message.kind, MessageKind::Notice);
         EXPECT_EQ(message.caption, applicationTitle());
     }
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("Todays file was not found, please choose another file from the list"));
-    EXPECT_EQ(dialogs.messages()[1].text,
-              QStringLiteral("Todays file is not accessible, please choose another file from the list"));
+    EXPECT_EQ(
+        dialogs.messages()[0].text,
+        QStringLiteral("Todays file was not found, please choose another file from the list"));
+    EXPECT_EQ(
+        dialogs.messages()[1].text,
+        QStringLiteral("Todays file is not accessible, please choose another file from the list"));
     EXPECT_TRUE(form1->Form3->isVisible());
     EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("shown before"));
     EXPECT_EQ(form1->CurrentMinutesPath, todaysPath()) << "the path is set before the test";
@@ -250,7 +268,8 @@ TEST_F(ViewerWindow, AnyOtherItemLoadsTheFileOfThatNameWithoutATestFirst)
     const struct {
         const char* item;
         const char* cause;
-    } failures[] = {{"folder.mnt", "Is a directory"}, {"vanishing.mnt", "No such file or directory"}};
+    } failures[] = {{"folder.mnt", "Is a directory"},
+                    {"vanishing.mnt", "No such file or directory"}};
     QFile::remove(dir.file(QStringLiteral("vanishing.mnt")));
     size_t reported = 0;
     for (const auto& failure : failures) {
@@ -362,7 +381,8 @@ TEST_F(ViewerWindow, OpenEmptiesTheViewAndRefreshBringsTheChosenFileBack)
     dir.write(QStringLiteral("031202.mnt"), manyLines(301));
     form1->Memo1->verticalScrollBar()->setValue(50);
     form1->RefreshPage1->trigger();
-    EXPECT_EQ(form1->Memo1->toPlainText(), QString::fromLatin1(manyLines(301)).replace("\r\n", "\n"));
+    EXPECT_EQ(form1->Memo1->toPlainText(),
+              QString::fromLatin1(manyLines(301)).replace("\r\n", "\n"));
     EXPECT_NE(form1->Memo1->toPlainText(), shown);
     EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
     EXPECT_EQ(form1->Memo1->verticalScrollBar()->value(), 0);

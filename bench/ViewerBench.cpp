@@ -1,0 +1,230 @@
+// The viewer's three heavy operations, each against plain Qt doing the same
+// work in the same run:
+// - loading a 10 MB minutes file into the view, against a bare
+//   QPlainTextEdit::setPlainText of the same bytes;
+// - the chooser over a folder of 10,000 minutes files, against a raw
+//   directory listing put into a list widget;
+// - printing 10,000 lines of the view to a PDF file, against Qt's own
+//   QTextDocument::print of the same text.
+
+#include "Application.h"
+#include "BenchRatio.h"
+#include "MinutesListing.h"
+#include "ProgramLocation.h"
+#include "Unit3.h"
+#include "unit1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// Shows `window` and lets Qt deliver what showing it sends, until the
+// platform reports it exposed.
+void showAndSettle(QWidget& window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+const QByteArray MinutesBlock =
+    "Meeting Minutes for Harnock\r\n"
+    "=====================================================\r\n"
+    "\r\n"
+    "Date: Tuesday, March 12, 2002\r\n"
+    "Time: 8:15:02 AM\r\n"
+    "\r\n"
+    "Topics: Line 3 changeover\r\n"
+    "\r\n"
+    "- Maintenance-\r\n"
+    "===============\r\n"
+    "Press 2 down. The feeder jammed twice during the night shift and the "
+    "guide rail was replaced; production watches the first parts.\r\n"
+    "Parts due Friday.\r\n"
+    "\r\n";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A viewer started in a folder of its own.
+struct Viewer {
+    QTemporaryDir dir;
+    quillery::ScopedProgramPath program{dir.filePath(QStringLiteral("quillview"))};
+    std::unique_ptr<TForm1> form;
+
+    Viewer()
+    {
+        form = std::make_unique<TForm1>();
+        showAndSettle(*form);
+    }
+};
+
+// Loading ------------------------------------------------------------------
+
+struct LargeFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("031202.mnt"));
+    QByteArray bytes;
+
+    LargeFile()
+    {
+        while (bytes.size() < 10 * 1024 * 1024)
+            bytes += MinutesBlock;
+        writeFile(path, bytes);
+    }
+};
+
+LargeFile& largeFile()
+{
+    static LargeFile file;
+    return file;
+}
+
+void BM_ViewerLoad(benchmark::State& state)
+{
+    Viewer viewer;
+    viewer.form->CurrentMinutesPath = largeFile().path;
+    for (auto _ : state) {
+        viewer.form->LoadChosenFile();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_BarePlainTextLoad(benchmark::State& state)
+{
+    QPlainTextEdit edit;
+    edit.resize(541, 351);
+    edit.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    showAndSettle(edit);
+    const QByteArray& bytes = largeFile().bytes;
+    for (auto _ : state) {
+        edit.setPlainText(QString::fromLocal8Bit(bytes));
+        QCoreApplication::processEvents();
+    }
+}
+
+// The chooser ----------------------------------------------------------------
+
+struct CrowdedFolder {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QLatin1Char('/');
+
+    CrowdedFolder()
+    {
+        for (int i = 0; i < 10000; ++i)
+            writeFile(folder + QStringLiteral("%1.mnt").arg(i, 6, 10, QLatin1Char('0')), "x\r\n");
+    }
+};
+
+CrowdedFolder& crowdedFolder()
+{
+    static CrowdedFolder folder;
+    return folder;
+}
+
+void BM_ViewerChooser(benchmark::State& state)
+{
+    Viewer viewer;
+    const QString folder = crowdedFolder().folder;
+    for (auto _ : state) {
+        // What the main window's creation does for the chooser.
+        TForm3 chooser(*viewer.form);
+        chooser.ListBox1->addItems(quillery::chooserList(folder));
+        showAndSettle(chooser);
+        chooser.ListBox1->setCurrentRow(0);
+    }
+}
+
+void BM_RawListingIntoListWidget(benchmark::State& state)
+{
+    const QString folder = crowdedFolder().folder;
+    for (auto _ : state) {
+        QListWidget list;
+        list.resize(150, 209);
+        list.addItems(
+            QDir(folder).entryList({QStringLiteral("*.mnt")}, QDir::Files, QDir::Unsorted));
+        showAndSettle(list);
+        list.setCurrentRow(0);
+    }
+}
+
+// Printing -------------------------------------------------------------------
+
+QString tenThousandLines()
+{
+    QString text;
+    for (int i = 1; i <= 10000; ++i)
+        text +=
+            QStringLiteral("Line %1: reviewed the schedule for line 3 and the parts due\n").arg(i);
+    return text;
+}
+
+void BM_ViewerPrint(benchmark::State& state)
+{
+    Viewer viewer;
+    const QString text = tenThousandLines();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(viewer.dir.filePath(QStringLiteral("out.pdf")));
+    for (auto _ : state) {
+        // A freshly loaded view, as a user prints it: laid out only where shown.
+        state.PauseTiming();
+        viewer.form->Memo1->setPlainText(text);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        viewer.form->PrintView(printer);
+    }
+}
+
+void BM_QtDocumentPrint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString text = tenThousandLines();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Tahoma"), 9));
+    document.setPlainText(text);
+    for (auto _ : state)
+        document.print(&printer);
+}
+
+BENCHMARK(BM_ViewerLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BarePlainTextLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ViewerChooser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawListingIntoListWidget)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewerPrint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_QtDocumentPrint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    quillery::Application app(qtArgc, argv,
+                              quillery::ApplicationInfo{QStringLiteral("Quillery Viewer"),
+                                                        QStringLiteral("2.1.0.4"),
+                                                        QStringLiteral("Harnock Inc.")});
+    return quillery::bench::runAndReportRatios(argc, argv,
+                                               {{"BM_ViewerLoad", "BM_BarePlainTextLoad"},
+                                                {"BM_ViewerChooser", "BM_RawListingIntoListWidget"},
+                                                {"BM_ViewerPrint", "BM_QtDocumentPrint"}});
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "QStringPrinter.h"
+#include "SpellChecker.h"
+#include "SpellingLocations.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillery::test {
+
+// The system's en_US dictionary, which the spelling tests check against.
+inline const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspell");
+
+[[nodiscard]] inline bool systemDictionaryInstalled()
+{
+    return QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.dic"))
+        && QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.aff"));
+}
+
+// Waits, for a bounded time, until `checker` has taken over what its worker
+// loaded.
+[[nodiscard]] inline bool waitUntilLoaded(const SpellChecker& checker)
+{
+    return QTest::qWaitFor([&] { return checker.isLoaded(); }, 20000);
+}
+
+// The user's spelling files in a fresh folder, and the real en_US dictionary
+// as the only one. A test with `dictionaryFolders` set looks there instead.
+class SpellingTest : public ::testing::Test {
+protected:
+    SpellingTest()
+        : m_configFolder(config.path())
+        , m_dictionaries({SystemDictionaryFolder})
+    {
+    }
+
+    void SetUp() override
+    {
+        if (!systemDictionaryInstalled())
+            GTEST_SKIP() << "the en_US dictionary (hunspell-en-us) is not installed";
+    }
+
+    // A checker that has loaded everything; fails the test when it does not
+    // within the time limit.
+    std::unique_ptr<SpellChecker> loadedChecker()
+    {
+        auto checker = std::make_unique<SpellChecker>();
+        EXPECT_TRUE(waitUntilLoaded(*checker));
+        return checker;
+    }
+
+    [[nodiscard]] QString configFile(const QString& name) const { return config.file(name); }
+
+    TempDir config;
+
+private:
+    ScopedSpellingConfigFolder m_configFolder;
+    ScopedDictionaryFolders m_dictionaries;
+};
+
+} // namespace quillery::test

@@ -1,0 +1,349 @@
+#include "ViewerFixture.h"
+
+#include "DisplayedLines.h"
+#include "FileLock.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace quillery;
+using quillery::test::press;
+
+namespace {
+
+using CommentWindow = test::ViewerWindows;
+
+const QByteArray EditorsFile = "Meeting Minutes for Harnock\r\n"
+                               "=====================================================\r\n"
+                               "\r\n"
+                               "Comments/Suggetions/Opinions\r\n"
+                               "============================\r\n";
+
+QString shown(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Types `text` into the comment box; "\n" presses Enter.
+void type(TForm2& window, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(window.Memo1, Qt::Key_Return);
+        else
+            QTest::keyClicks(window.Memo1, QString(c));
+    }
+}
+
+} // namespace
+
+TEST_F(CommentWindow, DoneAppendsTheCommentAndReloadsTheView)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    form1->Memo1->verticalScrollBar()->setValue(form1->Memo1->verticalScrollBar()->maximum());
+
+    bool boxWasEmpty = false;
+    bool boxHadFocus = false;
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      boxWasEmpty = w.Memo1->toPlainText().isEmpty();
+                                      boxHadFocus = w.focusWidget() == w.Memo1;
+                                      EXPECT_TRUE(w.isModal());
+                                      type(w, QStringLiteral("Please check press 2."));
+                                      press(w.Button1);
+                                      EXPECT_FALSE(w.isVisible()) << "Done closes the window";
+                                  }));
+    EXPECT_TRUE(boxWasEmpty);
+    EXPECT_TRUE(boxHadFocus) << "typing goes on in the box at once";
+    const QByteArray expected = EditorsFile + "\r\nPlease check press 2.\r\n";
+    EXPECT_EQ(test::readBytes(todaysPath()), expected);
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(expected));
+    EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+
+    // The menu item does the same; each opening starts with an empty box, and
+    // several comments follow one another, each with its own line end.
+    boxWasEmpty = false;
+    ASSERT_TRUE(withCommentWindow([&] { form1->AddComment1->trigger(); },
+                                  [&](TForm2& w) {
+                                      boxWasEmpty = w.Memo1->toPlainText().isEmpty();
+                                      type(w, QStringLiteral("Second"));
+                                      press(w.Button1);
+                                  }));
+    EXPECT_TRUE(boxWasEmpty);
+    EXPECT_EQ(test::readBytes(todaysPath()), expected + "\r\nSecond\r\n");
+}
+
+TEST_F(CommentWindow, TheCloseBoxWritesNothingAndTheNextOpeningStartsEmpty)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("never mind"));
+                                      // Escape does not throw the text away; the close box does.
+                                      QTest::keyClick(w.Memo1, Qt::Key_Escape);
+                                      EXPECT_TRUE(w.isVisible());
+                                      EXPECT_EQ(w.Memo1->toPlainText(),
+                                                QStringLiteral("never mind"));
+                                      w.close();
+                                  }));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile);
+
+    QString atOpening = QStringLiteral("(not opened)");
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) { atOpening = w.Memo1->toPlainText(); }));
+    EXPECT_TRUE(atOpening.isEmpty());
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(CommentWindow, TypingIntoTheViewStartsACommentWithThatCharacter)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+
+    QString atOpening;
+    int caret = -1;
+    ASSERT_TRUE(withCommentWindow([&] { QTest::keyClicks(form1->Memo1, QStringLiteral("P")); },
+                                  [&](TForm2& w) {
+                                      atOpening = w.Memo1->toPlainText();
+                                      caret = w.Memo1->textCursor().position();
+                                      type(w, QStringLiteral("ress 2"));
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(atOpening, QStringLiteral("P"));
+    EXPECT_EQ(caret, 1);
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nPress 2\r\n");
+
+    // Enter in the view gives a comment that starts with a line break.
+    ASSERT_TRUE(withCommentWindow([&] { QTest::keyClick(form1->Memo1, Qt::Key_Return); },
+                                  [&](TForm2& w) {
+                                      caret = w.Memo1->textCursor().position();
+                                      type(w, QStringLiteral("after"));
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(caret, 1);
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nPress 2\r\n\r\n\r\nafter\r\n");
+
+    // Keys without a character move through the view and open nothing.
+    const bool opened =
+        withCommentWindow([&] { QTest::keyClick(form1->Memo1, Qt::Key_Down); }, [&](TForm2&) {});
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(CommentWindow, TheMenuShortcutsWinOverTheViewsOwnKeys)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    form1->Memo1->setFocus();
+
+    // Each key goes through withCommentWindow, so that a comment window the
+    // key opens by mistake is closed again and noticed.
+    auto pressCtrl = [&](Qt::Key key, const std::function<void(TForm2&)>& whileOpen) {
+        EXPECT_TRUE(activate(*form1));
+        return withCommentWindow([&] { QTest::keyClick(form1->Memo1, key, Qt::ControlModifier); },
+                                 whileOpen);
+    };
+
+    QString atOpening = QStringLiteral("(not opened)");
+    EXPECT_TRUE(pressCtrl(Qt::Key_A, [&](TForm2& w) { atOpening = w.Memo1->toPlainText(); }))
+        << "Ctrl+A is Add Comment, not select all";
+    EXPECT_TRUE(atOpening.isEmpty());
+    EXPECT_FALSE(form1->Memo1->textCursor().hasSelection());
+
+    EXPECT_FALSE(pressCtrl(Qt::Key_O, [](TForm2&) {}));
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty()) << "Ctrl+O is Open";
+    EXPECT_TRUE(form1->Form3->isVisible());
+
+    EXPECT_FALSE(pressCtrl(Qt::Key_R, [](TForm2&) {}));
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile)) << "Ctrl+R is Refresh";
+
+    // Ctrl+P is Print: the print dialog appears, and is cancelled here.
+    dialogs.answerPrint([](QPrinter&) { return false; });
+    EXPECT_FALSE(pressCtrl(Qt::Key_P, [](TForm2&) {}));
+    EXPECT_EQ(dialogs.printDialogsShown(), 1);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(CommentWindow, TheCommentsLinesAreTheLinesOfTheBox)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        QByteArray block;
+    } cases[] = {
+        {"empty box", QString(), "\r\n"},
+        {"a line end at the very end adds no line", QStringLiteral("abc\n"), "\r\nabc\r\n"},
+        {"two line ends keep one empty line", QStringLiteral("abc\n\n"), "\r\nabc\r\n\r\n"},
+        {"leading and inner empty lines", QStringLiteral("\n\nabc\n\ndef"),
+         "\r\n\r\n\r\nabc\r\n\r\ndef\r\n"},
+        {"only line ends", QStringLiteral("\n\n"), "\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+        start();
+        press(form1->Form3->Button1);
+        ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                      [&](TForm2& w) {
+                                          type(w, c.typed);
+                                          press(w.Button1);
+                                      }))
+            << c.name;
+        EXPECT_EQ(test::readBytes(path), EditorsFile + c.block) << c.name;
+        EXPECT_TRUE(dialogs.messages().empty()) << c.name;
+        form2.reset();
+        form1.reset();
+    }
+}
+
+TEST_F(CommentWindow, ALongParagraphIsWrittenAsTheLinesTheBoxWrapsItInto)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+
+    const QString paragraph = QStringLiteral(
+        "The second press stopped twice during the night shift because the feeder jammed; "
+        "maintenance replaced the guide rail but asks production to watch the first hundred "
+        "parts closely and to report any further stop at once.");
+    QStringList lines;
+    int wrapWidth = 0;
+    QFont boxFont;
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, paragraph);
+                                      lines = displayedLines(*w.Memo1);
+                                      // The box wraps at its inner width, less the document's
+                                      // margins.
+                                      wrapWidth = w.Memo1->viewport()->width() -
+                                                  2 * int(w.Memo1->document()->documentMargin());
+                                      boxFont = w.Memo1->font();
+                                      press(w.Button1);
+                                  }));
+
+    // Broken at the spaces where the box wraps, nothing lost, each line
+    // within the box and no line able to take the next word as well.
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), paragraph);
+    const QFontMetrics metrics(boxFont);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), wrapWidth) << line.toStdString();
+        if (i + 1 < lines.size()) {
+            EXPECT_TRUE(line.endsWith(QLatin1Char(' '))) << line.toStdString();
+            const QString nextWord = lines[i + 1].section(QLatin1Char(' '), 0, 0);
+            EXPECT_GT(metrics.horizontalAdvance(line + nextWord), wrapWidth)
+                << "'" << line.toStdString() << "' could take '" << nextWord.toStdString() << "'";
+        }
+    }
+    QByteArray block = "\r\n";
+    for (const QString& line : lines)
+        block += line.toUtf8() + "\r\n";
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + block);
+}
+
+TEST_F(CommentWindow, AFailedAppendKeepsTheWindowAndItsTextAndWritesNothing)
+{
+    start();
+    // No file chosen yet: a character typed into the view still opens the window.
+    ASSERT_TRUE(withCommentWindow([&] { QTest::keyClicks(form1->Memo1, QStringLiteral("x")); },
+                                  [&](TForm2& w) {
+                                      press(w.Button1);
+                                      EXPECT_TRUE(w.isVisible()) << "the window stays open";
+                                      EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("x"));
+                                  }));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("File not found."));
+
+    // "Today" while today's file is missing: the file is not created.
+    press(form1->Form3->Button1);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("comment"));
+                                      press(w.Button1);
+                                      EXPECT_TRUE(w.isVisible());
+                                  }));
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[2].text, QStringLiteral("File not found."));
+    EXPECT_FALSE(QFile::exists(todaysPath()));
+    EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty()) << "no reload after a failure";
+}
+
+TEST_F(CommentWindow, AFileHeldByAnotherProgramIsRefusedAtOnceAndTheUserCanTryAgain)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+
+    std::FILE* editor = openFile(todaysPath(), "rb");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(lockFile(editor, FileLock::Exclusive));
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("held"));
+                                      press(w.Button1);
+                                      EXPECT_TRUE(w.isVisible());
+                                      EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile);
+                                      // The other program is done; "Done" again goes through.
+                                      std::fclose(editor);
+                                      press(w.Button1);
+                                      EXPECT_FALSE(w.isVisible());
+                                  }));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nheld\r\n");
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile + "\r\nheld\r\n"));
+}
+
+TEST_F(CommentWindow, AfterOpenTheCommentGoesToThePreviouslyChosenFile)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    form1->Open1->trigger();
+    ASSERT_TRUE(form1->Memo1->toPlainText().isEmpty());
+
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("still this file"));
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nstill this file\r\n");
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile + "\r\nstill this file\r\n"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(CommentWindow, EnterStartsANewLineAndTabMovesToDone)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("one"));
+                                      QTest::keyClick(w.Memo1, Qt::Key_Enter);
+                                      QTest::keyClick(w.Memo1, Qt::Key_Return);
+                                      EXPECT_TRUE(w.isVisible()) << "Enter does not press Done";
+                                      EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("one\n\n"));
+                                      QTest::keyClick(w.Memo1, Qt::Key_Tab);
+                                      EXPECT_EQ(w.focusWidget(), w.Button1);
+                                      EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("one\n\n"));
+                                      QTest::keyClick(w.Button1, Qt::Key_Space);
+                                  }));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\none\r\n\r\n");
+}

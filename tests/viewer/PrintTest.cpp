@@ -1,0 +1,233 @@
+#include "ViewerFixture.h"
+
+#include "DialogService.h"
+#include "DisplayedLines.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace quillery;
+
+namespace {
+
+using Printing = test::ViewerWindows;
+
+constexpr int PdfToolTimeoutMs = 30000;
+
+bool pdfToolsInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The pages of a PDF file as pdftotext reads them, each as its lines of
+// text without the blank ones.
+std::vector<QStringList> pdfPages(const QString& path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(PdfToolTimeoutMs) || tool.exitCode() != 0)
+        throw std::runtime_error("pdftotext failed on " + path.toStdString());
+    QStringList pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // pdftotext ends every page with a form feed.
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    std::vector<QStringList> result;
+    for (const QString& page : pages) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            // The font's ligatures ("fl", "fi") read back as the letters.
+            const QString text = line.trimmed().normalized(QString::NormalizationForm_KC);
+            if (!text.isEmpty())
+                lines.append(text);
+        }
+        result.push_back(lines);
+    }
+    return result;
+}
+
+struct PrinterMeasures {
+    int pageHeight = 0;
+    int lineHeight = 0;
+};
+
+// The print dialog's answer: print to the PDF file `path`, noting the page
+// height and the height of a printed text line on that printer.
+std::function<bool(QPrinter&)> printTo(const QString& path, const QFont& font,
+                                       PrinterMeasures* measures = nullptr)
+{
+    return [=](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (measures != nullptr) {
+            measures->pageHeight = printer.height();
+            measures->lineHeight = QFontMetrics(font, &printer).height() + 2;
+        }
+        return true;
+    };
+}
+
+QByteArray numberedLines(int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Printing, EachLineOfTheViewIsPrintedAndFullPagesGiveWayToTheNext)
+{
+    if (!pdfToolsInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    dir.write(QStringLiteral("031202.mnt"), numberedLines(150));
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    PrinterMeasures measures;
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+
+    form1->Print1->trigger();
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.printDialogsShown(), 1);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    // A new page follows the first line end that takes Y past the page height
+    // less two line heights.
+    const int perPage = (measures.pageHeight - 2 * measures.lineHeight) / measures.lineHeight + 1;
+    ASSERT_GT(perPage, 10);
+    ASSERT_LT(perPage, 150) << "the test wants more than one page";
+    const std::vector<QStringList> pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), size_t((150 + perPage - 1) / perPage));
+    int line = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const int expectedCount = std::min(perPage, 150 - line);
+        QStringList expected;
+        for (int i = 0; i < expectedCount; ++i)
+            expected.append(QStringLiteral("Line %1").arg(++line));
+        EXPECT_EQ(pages[page], expected) << "page " << page + 1;
+    }
+    EXPECT_EQ(test::readBytes(todaysPath()), numberedLines(150)) << "printing changes no file";
+}
+
+TEST_F(Printing, ALineThatTheViewWrapsIsPrintedAsItsDisplayedLines)
+{
+    if (!pdfToolsInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QByteArray longLine =
+        "Health and Saftey Issues: the wet floor near the loading dock was reported again by the "
+        "second shift, cones are in place and maintenance will fix the leaking roof drain before "
+        "Friday so that nobody slips there again.";
+    dir.write(QStringLiteral("031202.mnt"), "Heading\r\n\r\n" + longLine + "\r\n\r\n\r\nEnd\r\n");
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QStringList viewLines = displayedLines(*form1->Memo1);
+    ASSERT_GT(viewLines.size(), 7) << "the view wraps the long line";
+
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    form1->Print1->trigger();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+
+    const std::vector<QStringList> pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList expected;
+    for (const QString& line : viewLines) {
+        if (!line.trimmed().isEmpty())
+            expected.append(line.trimmed());
+    }
+    EXPECT_EQ(pages[0], expected);
+    EXPECT_EQ(expected.join(QLatin1Char(' ')).count(QStringLiteral("slips there again.")), 1);
+}
+
+TEST_F(Printing, CancellingPrintsNothingAndAnEmptyViewGivesOneEmptyPage)
+{
+    if (!pdfToolsInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    dir.write(QStringLiteral("031202.mnt"), numberedLines(3));
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QString shown = form1->Memo1->toPlainText();
+
+    const QString cancelled = dir.file(QStringLiteral("cancelled.pdf"));
+    dialogs.answerPrint([&](QPrinter& printer) {
+        printTo(cancelled, form1->Memo1->font())(printer);
+        return false;
+    });
+    form1->Print1->trigger();
+    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown);
+
+    // What is printed is the view, not the file: after "&Open..." it is empty.
+    form1->Open1->trigger();
+    const QString empty = dir.file(QStringLiteral("empty.pdf"));
+    dialogs.answerPrint(printTo(empty, form1->Memo1->font()));
+    form1->Print1->trigger();
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    const std::vector<QStringList> pages = pdfPages(empty);
+    ASSERT_EQ(pages.size(), 1u) << "a print job of one page";
+    EXPECT_TRUE(pages[0].isEmpty());
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAndTheViewStays)
+{
+    dir.write(QStringLiteral("031202.mnt"), numberedLines(3));
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QString shown = form1->Memo1->toPlainText();
+
+    const QString unreachable = dir.file(QStringLiteral("missing-folder/out.pdf"));
+    dialogs.answerPrint(printTo(unreachable, form1->Memo1->font()));
+    form1->Print1->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Cannot print to \"%1\"").arg(unreachable))
+        << "a message that ends with a quote gets no full stop";
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown);
+
+    // Where the system has no printer, the dialog leaves the printer without
+    // one (Qt falls back to a PDF output without a file).
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has printers; the case without one cannot be made here";
+    dialogs.answerPrint([](QPrinter& printer) {
+        printer.setOutputFileName(QString());
+        return true;
+    });
+    form1->Print1->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text,
+              QStringLiteral("There is no default printer currently selected."));
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown);
+}
+
+// The real dialog, answered by the test: it offers neither a page range nor
+// a selection nor a file to print to.
+TEST(PrintDialog, OffersOnlyThePrinterItsPropertiesAndTheCopies)
+{
+    QPrinter printer;
+    bool seen = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        seen = true;
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        dialog->reject();
+    });
+    timer.start(0);
+    EXPECT_FALSE(dialogs().printDialog(printer)) << "cancelled";
+    EXPECT_TRUE(seen) << "the print dialog did not appear";
+}
