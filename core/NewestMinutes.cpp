@@ -1,5 +1,6 @@
 #include "NewestMinutes.h"
 
+#include "MinutesListing.h"
 #include "TextFile.h"
 
 #include <QDateTime>
@@ -10,17 +11,14 @@ namespace quillery {
 
 std::optional<QString> findNewestMinutes(const QString& folder)
 {
+    // The same entries as the viewer's chooser lists, in the same order.
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    // No CaseSensitive flag: the pattern matches "X.MNT" too.
-    const QFileInfoList entries = dir.entryInfoList(
-        {QStringLiteral("*.mnt")},
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::optional<QString> newest;
     QDateTime newestTime;
-    for (const QFileInfo& entry : entries) {
-        const QDateTime written = entry.lastModified();
+    for (const QString& name : listMinutesFiles(dir.path())) {
+        const QDateTime written = QFileInfo(dir, name).lastModified();
         if (!newest || written > newestTime) {
-            newest = folder + entry.fileName();
+            newest = folder + name;
             newestTime = written;
         }
     }

@@ -7,8 +7,6 @@
 #include <QDeadlineTimer>
 #include <QHostInfo>
 
-#include <cstring>
-
 namespace quillery {
 
 namespace {

@@ -65,6 +65,8 @@ QLabel* newLabel(QWidget* parent, const char* name, const QString& text, int lef
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    // Captions are the user's own text, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     setLabelText(label, text);
     return label;
@@ -109,6 +111,27 @@ void fillPage(QWidget* page, QWidget* notes)
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(notes);
+}
+
+// The text of a notes editor as it holds it, its paragraphs and line breaks
+// as "\n". toPlainText() would also turn every no-break space into a plain
+// one, and the minutes keep the characters as they were typed or pasted.
+QString notesText(const QTextEdit* notes)
+{
+    QString text = notes->document()->toRawText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // the start and the end of a frame, such as a pasted table
+        case 0xfdd1:
+            c = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 const QString GoalTooltip = QStringLiteral("This value is set in the options window");
@@ -445,12 +468,12 @@ MinutesContent TForm1::GatherMinutes() const
     minutes.salesActual = Edit10->text();
     minutes.productionGoal = Edit11->text();
     minutes.productionActual = Edit12->text();
-    minutes.attendees.push_back({PageControl2->tabText(0), AddictRichEdit1->toPlainText()});
+    minutes.attendees.push_back({PageControl2->tabText(0), notesText(AddictRichEdit1)});
     for (int i = 0; i < AttendeeCount; ++i) {
         minutes.attendees.push_back({PageControl2->tabText(PageControl2->indexOf(AttendeePages[i])),
-                                     AttendeeEditors[i]->toPlainText()});
+                                     notesText(AttendeeEditors[i])});
     }
-    minutes.safetyNotes = AddictRichEdit2->toPlainText();
+    minutes.safetyNotes = notesText(AddictRichEdit2);
     return minutes;
 }
 

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
                               quillery::ApplicationInfo{QStringLiteral("Quillery Viewer"),
                                                         QStringLiteral("2.1.0.4"),
                                                         QStringLiteral("Harnock Inc.")});
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillview"));
     // The main window creates and shows the chooser; the comment window
     // follows, hidden.
     TForm1 Form1;

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace quillery {
 
@@ -17,11 +18,6 @@ std::function<void()>& interleaving()
     return step;
 }
 
-int errnoOr(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
-
 // The open file, locked, and still the one that `path` names; null when the
 // path was given to another file before the lock was had.
 std::FILE* openLocked(const QString& path)
@@ -29,11 +25,11 @@ std::FILE* openLocked(const QString& path)
     // "r+b" writes without creating the file.
     std::FILE* file = openFile(path, "r+b");
     if (file == nullptr)
-        throwFileError(errnoOr(EIO), path);
+        throwFileError(lastErrorOr(EIO), path);
     if (const auto& step = interleaving())
         step();
     if (!lockFile(file, FileLock::Exclusive)) {
-        const int error = errnoOr(EWOULDBLOCK);
+        const int error = lastErrorOr(EWOULDBLOCK);
         std::fclose(file);
         throwFileError(error, path);
     }
@@ -55,7 +51,7 @@ AppendFile::AppendFile(const QString& path)
         throwFileError(EWOULDBLOCK, path);
     errno = 0;
     if (std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
 }
 
 AppendFile::~AppendFile()
@@ -73,28 +69,16 @@ void AppendFile::fail(int errorNumber)
 
 void AppendFile::write(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
-        fail(errnoOr(EIO));
+    if (const int error = writeAll(m_file, bytes))
+        fail(error);
 }
 
 void AppendFile::close()
 {
     if (m_file == nullptr)
         return;
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    errno = 0;
-    const bool flushed = std::fflush(file) == 0;
-    const int flushError = errnoOr(EIO);
-    errno = 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!flushed)
-        throwFileError(flushError, m_path);
-    if (!closed)
-        throwFileError(errnoOr(EIO), m_path);
+    if (const int error = flushAndClose(std::exchange(m_file, nullptr)))
+        throwFileError(error, m_path);
 }
 
 ScopedAppendInterleaving::ScopedAppendInterleaving(std::function<void()> step)

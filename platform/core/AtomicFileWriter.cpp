@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -19,11 +20,6 @@
 namespace quillery {
 
 namespace {
-
-int errnoOr(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
 
 bool syncToDisk(std::FILE* file)
 {
@@ -65,7 +61,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
         // "x": never take over a file that is already there.
         m_file = openFile(m_temporaryPath, "wbx");
         if (m_file == nullptr && (errno != EEXIST || attempt == 8)) {
-            const int error = errnoOr(EIO);
+            const int error = lastErrorOr(EIO);
             m_temporaryPath.clear();
             // The message speaks of the file the user asked for.
             throwFileError(error, path);
@@ -98,26 +94,23 @@ void AtomicFileWriter::fail(int errorNumber)
 
 void AtomicFileWriter::write(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
-        fail(errnoOr(EIO));
+    if (const int error = writeAll(m_file, bytes))
+        fail(error);
 }
 
 void AtomicFileWriter::commit()
 {
     errno = 0;
     if (std::fflush(m_file) != 0 || !syncToDisk(m_file))
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
     std::FILE* file = std::exchange(m_file, nullptr);
     if (std::fclose(file) != 0)
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
     if (QFile::exists(m_path))
         QFile::setPermissions(m_temporaryPath, QFile::permissions(m_path));
     errno = 0;
     if (!replaceFile(m_temporaryPath, m_path))
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
     m_temporaryPath.clear();
 }
 

@@ -8,14 +8,32 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace quillery {
+
+namespace {
+
+#ifndef _WIN32
+// A pipe or a socket can be named like a minutes file. Opening a pipe waits
+// until a program opens its other end, which may never happen, and what is
+// written into one is gone; neither holds minutes.
+bool isPipeOrSocket(const QByteArray& name)
+{
+    struct stat entry;
+    return ::stat(name.constData(), &entry) == 0 &&
+           (S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode));
+}
+#endif
+
+} // namespace
 
 std::FILE* openFile(const QString& path, const char* mode)
 {
@@ -32,16 +50,42 @@ std::FILE* openFile(const QString& path, const char* mode)
     return _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()),
                    reinterpret_cast<const wchar_t*>(QString::fromLatin1(mode).utf16()));
 #else
-    return std::fopen(QFile::encodeName(path).constData(), mode);
+    const QByteArray name = QFile::encodeName(path);
+    if (isPipeOrSocket(name)) {
+        // What the system itself answers for a socket, or for a pipe that
+        // nobody reads.
+        errno = ENXIO;
+        return nullptr;
+    }
+    return std::fopen(name.constData(), mode);
 #endif
 }
 
-namespace {
-
-int errnoOr(int fallback)
+int lastErrorOr(int fallback)
 {
     return errno != 0 ? errno : fallback;
 }
+
+int writeAll(std::FILE* file, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), file) != size_t(bytes.size()))
+        return lastErrorOr(EIO);
+    return 0;
+}
+
+int flushAndClose(std::FILE* file)
+{
+    errno = 0;
+    const int flushError = std::fflush(file) == 0 ? 0 : lastErrorOr(EIO);
+    errno = 0;
+    const int closeError = std::fclose(file) == 0 ? 0 : lastErrorOr(EIO);
+    return flushError != 0 ? flushError : closeError;
+}
+
+namespace {
 
 bool truncateFile(std::FILE* file)
 {
@@ -63,13 +107,13 @@ TextFileWriter::TextFileWriter(const QString& path, Mode mode, FileLock lock)
     const bool emptyAfterLock = mode == Mode::Create && lock != FileLock::None;
     m_file = openFile(path, mode == Mode::Append ? "r+b" : emptyAfterLock ? "ab" : "wb");
     if (m_file == nullptr)
-        throwFileError(errnoOr(EIO), path);
+        throwFileError(lastErrorOr(EIO), path);
     if (!lockFile(m_file, lock))
-        fail(errnoOr(EWOULDBLOCK));
+        fail(lastErrorOr(EWOULDBLOCK));
     if (emptyAfterLock && !truncateFile(m_file))
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
     if (mode == Mode::Append && std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(errnoOr(EIO));
+        fail(lastErrorOr(EIO));
 }
 
 TextFileWriter::~TextFileWriter()
@@ -87,11 +131,8 @@ void TextFileWriter::fail(int errorNumber)
 
 void TextFileWriter::write(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
-        fail(errnoOr(EIO));
+    if (const int error = writeAll(m_file, bytes))
+        fail(error);
 }
 
 void TextFileWriter::writeLine(QByteArrayView bytes)
@@ -104,16 +145,8 @@ void TextFileWriter::close()
 {
     if (m_file == nullptr)
         return;
-    errno = 0;
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    const bool flushed = std::fflush(file) == 0;
-    const int flushError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!flushed)
-        throwFileError(flushError != 0 ? flushError : EIO, m_path);
-    if (!closed)
-        throwFileError(errnoOr(EIO), m_path);
+    if (const int error = flushAndClose(std::exchange(m_file, nullptr)))
+        throwFileError(error, m_path);
 }
 
 TextFileReader::TextFileReader(const QString& path, FileLock lock)
@@ -121,9 +154,9 @@ TextFileReader::TextFileReader(const QString& path, FileLock lock)
 {
     m_file = openFile(path, "rb");
     if (m_file == nullptr)
-        throwFileError(errnoOr(EIO), path);
+        throwFileError(lastErrorOr(EIO), path);
     if (!lockFile(m_file, lock)) {
-        const int error = errnoOr(EWOULDBLOCK);
+        const int error = lastErrorOr(EWOULDBLOCK);
         close();
         throwFileError(error, path);
     }
@@ -144,7 +177,7 @@ std::optional<QByteArray> TextFileReader::readLine()
         const int c = std::getc(m_file);
         if (c == EOF) {
             if (std::ferror(m_file))
-                throwFileError(errnoOr(EIO), m_path);
+                throwFileError(lastErrorOr(EIO), m_path);
             if (line.isEmpty())
                 return std::nullopt;
             return line;
@@ -172,7 +205,7 @@ QByteArray TextFileReader::readAll()
     while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
         bytes.append(buffer, qsizetype(n));
     if (std::ferror(m_file))
-        throwFileError(errnoOr(EIO), m_path);
+        throwFileError(lastErrorOr(EIO), m_path);
     return bytes;
 }
 
@@ -194,9 +227,9 @@ QByteArray readWholeFile(const QString& path, FileLock lock)
     };
     std::FILE* file = openFile(path, "rb");
     if (file == nullptr)
-        throw cannotOpen(errnoOr(EIO));
+        throw cannotOpen(lastErrorOr(EIO));
     if (!lockFile(file, lock)) {
-        const int error = errnoOr(EWOULDBLOCK);
+        const int error = lastErrorOr(EWOULDBLOCK);
         std::fclose(file);
         throw cannotOpen(error);
     }
@@ -209,7 +242,7 @@ QByteArray readWholeFile(const QString& path, FileLock lock)
             break;
     }
     const bool failed = std::ferror(file) != 0;
-    const int readError = errnoOr(EIO);
+    const int readError = lastErrorOr(EIO);
     std::fclose(file);
     if (failed)
         throw cannotOpen(readError);

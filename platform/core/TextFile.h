@@ -79,7 +79,20 @@ private:
 
 // Opens `path` with the C library, `mode` as for fopen. Returns null and
 // leaves errno set on failure. Folders are refused with EISDIR, as Windows
-// refuses them.
+// refuses them, and pipes and sockets with ENXIO, so that an open never
+// waits for another program.
 [[nodiscard]] std::FILE* openFile(const QString& path, const char* mode);
+
+// The error number that the C library left in errno, or `fallback` when it
+// left none (not every failing call sets one).
+[[nodiscard]] int lastErrorOr(int fallback);
+
+// Writes all of `bytes` to `file`. Returns 0, or the error number of the
+// failure.
+[[nodiscard]] int writeAll(std::FILE* file, QByteArrayView bytes);
+
+// Flushes and closes `file`, which is closed in any case. Returns 0, or the
+// error number of the first failure (the data that could not be written).
+[[nodiscard]] int flushAndClose(std::FILE* file);
 
 } // namespace quillery

@@ -56,7 +56,8 @@ QStringList HunspellEngine::suggestions(const QString& word)
         return {};
     QStringList result;
     for (const std::string& suggestion : m_hunspell->suggest(encoded)) {
-        result.append(m_decoder.decode(QByteArrayView(suggestion.data(), qsizetype(suggestion.size()))));
+        result.append(
+            m_decoder.decode(QByteArrayView(suggestion.data(), qsizetype(suggestion.size()))));
         m_decoder.resetState();
     }
     return result;

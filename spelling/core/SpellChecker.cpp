@@ -185,11 +185,12 @@ QList<Misspelling> SpellChecker::misspellings(QStringView paragraph) const
             const QStringView word = paragraph.sliced(token.start, token.length);
             if (!isCorrect(word.toString())) {
                 marks.append({token.start, token.length, Misspelling::Kind::Unknown});
-            } else if (m_options.repeated && previous != nullptr
-                       && previous->kind == TokenKind::Word
-                       && onlySpaces(paragraph.sliced(previous->end(), token.start - previous->end()))
-                       && word.compare(paragraph.sliced(previous->start, previous->length),
-                                       Qt::CaseInsensitive) == 0) {
+            } else if (m_options.repeated && previous != nullptr &&
+                       previous->kind == TokenKind::Word &&
+                       onlySpaces(
+                           paragraph.sliced(previous->end(), token.start - previous->end())) &&
+                       word.compare(paragraph.sliced(previous->start, previous->length),
+                                    Qt::CaseInsensitive) == 0) {
                 marks.append({token.start, token.length, Misspelling::Kind::Repeated});
             }
         }

@@ -14,14 +14,10 @@ struct OptionField {
 };
 
 constexpr OptionField Fields[] = {
-    {"LiveSpelling", &SpellOptions::liveSpelling},
-    {"LiveCorrect", &SpellOptions::liveCorrect},
-    {"Internet", &SpellOptions::internet},
-    {"Abbreviations", &SpellOptions::abbreviations},
-    {"Repeated", &SpellOptions::repeated},
-    {"Upcase", &SpellOptions::upcase},
-    {"Numbers", &SpellOptions::numbers},
-    {"PrimaryOnly", &SpellOptions::primaryOnly},
+    {"LiveSpelling", &SpellOptions::liveSpelling}, {"LiveCorrect", &SpellOptions::liveCorrect},
+    {"Internet", &SpellOptions::internet},         {"Abbreviations", &SpellOptions::abbreviations},
+    {"Repeated", &SpellOptions::repeated},         {"Upcase", &SpellOptions::upcase},
+    {"Numbers", &SpellOptions::numbers},           {"PrimaryOnly", &SpellOptions::primaryOnly},
 };
 
 } // namespace
@@ -51,8 +47,8 @@ void writeSpellOptions(const QString& path, const SpellOptions& options)
 {
     QStringList lines;
     for (const OptionField& field : Fields)
-        lines.append(QLatin1String(field.name) + QLatin1Char('=')
-                     + QLatin1Char(options.*field.flag ? '1' : '0'));
+        lines.append(QLatin1String(field.name) + QLatin1Char('=') +
+                     QLatin1Char(options.*field.flag ? '1' : '0'));
     writeSpellingLines(path, lines);
 }
 

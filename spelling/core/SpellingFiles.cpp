@@ -38,7 +38,8 @@ void writeSpellingLines(const QString& path, const QStringList& lines)
         writer.commit();
     } catch (const UserError&) {
         // The file is the spell checker's, not one the user chose: name it.
-        throw UserError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+        throw UserError(
+            QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
     }
 }
 

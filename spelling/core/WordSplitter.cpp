@@ -22,7 +22,8 @@ bool isAddress(QStringView core)
 
 bool isAbbreviation(QStringView candidate)
 {
-    static const QRegularExpression abbreviation(QStringLiteral(R"(^\p{L}{1,3}(\.\p{L}{1,3})+\.?$)"));
+    static const QRegularExpression abbreviation(
+        QStringLiteral(R"(^\p{L}{1,3}(\.\p{L}{1,3})+\.?$)"));
     return candidate.contains(u'.') && abbreviation.match(candidate).hasMatch();
 }
 
@@ -76,7 +77,8 @@ void splitChunk(QStringView text, qsizetype chunkStart, qsizetype chunkEnd, Spli
                 break;
         }
         const QStringView word = text.sliced(wordStart, i - wordStart);
-        tokens.append({wordStart, i - wordStart, allDigits(word) ? TokenKind::Number : TokenKind::Word});
+        tokens.append(
+            {wordStart, i - wordStart, allDigits(word) ? TokenKind::Number : TokenKind::Word});
     }
 }
 

@@ -24,7 +24,8 @@ const QString MissingDictionaryNotice =
 
 // A menu command that runs through the error handler, so that a file that
 // cannot be written is reported and nothing is thrown through Qt.
-QAction* addCommand(QMenu& menu, QAction* before, const QString& text, std::function<void()> command)
+QAction* addCommand(QMenu& menu, QAction* before, const QString& text,
+                    std::function<void()> command)
 {
     auto* action = new QAction(text, &menu);
     QObject::connect(action, &QAction::triggered, &menu,
@@ -54,17 +55,22 @@ SpellingDecorator::~SpellingDecorator()
 
 bool SpellingDecorator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_viewport && event->type() == QEvent::ContextMenu) {
+    // While the box is being destroyed it is no longer a QTextEdit, and its
+    // last events are none of the spelling's business.
+    if (watched == m_edit && qobject_cast<QTextEdit*>(watched) == nullptr)
+        return false;
+    // A right-click reaches the viewport; the menu key reaches the box.
+    if (event->type() == QEvent::ContextMenu && (watched == m_viewport || watched == m_edit)) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
+        const QPoint position =
+            watched == m_viewport ? request->pos() : m_viewport->mapFrom(m_edit, request->pos());
         std::unique_ptr<QMenu> menu;
-        runHandler([&] { menu = createContextMenu(request->pos()); });
+        runHandler([&] { menu = createContextMenu(position); });
         if (menu)
             menu->exec(request->globalPos());
         return true;
     }
-    // While the box is being destroyed it is no longer a QTextEdit, and its
-    // last events are none of the spelling's business.
-    if (watched == m_edit && qobject_cast<QTextEdit*>(watched) != nullptr) {
+    if (watched == m_edit) {
         if (event->type() == QEvent::KeyPress)
             autoCorrectBeforeSeparator(*static_cast<QKeyEvent*>(event));
         else if (event->type() == QEvent::FocusOut)
@@ -84,8 +90,8 @@ void SpellingDecorator::autoCorrectBeforeSeparator(const QKeyEvent& key)
     // punctuation. Letters, digits and apostrophes continue it; control
     // keys (Backspace, Escape) type nothing.
     const QChar first = typed.front();
-    if (isWordCharacter(first) || isApostrophe(first)
-        || !(first.isSpace() || first.isPunct() || first.isSymbol()))
+    if (isWordCharacter(first) || isApostrophe(first) ||
+        !(first.isSpace() || first.isPunct() || first.isSymbol()))
         return;
     const QTextCursor caret = m_edit->textCursor();
     if (caret.hasSelection())
@@ -94,7 +100,8 @@ void SpellingDecorator::autoCorrectBeforeSeparator(const QKeyEvent& key)
     const QString text = block.text();
     const int offset = caret.positionInBlock();
     const SpellOptions& options = m_checker->options();
-    for (const TextToken& token : splitWords(text, SplitRules{options.internet, options.abbreviations})) {
+    for (const TextToken& token :
+         splitWords(text, SplitRules{options.internet, options.abbreviations})) {
         if (token.end() != offset || token.kind != TokenKind::Word)
             continue;
         const QString word = text.mid(token.start, token.length);
@@ -194,7 +201,7 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
 }
 
 std::pair<QTextCursor, QString> SpellingDecorator::replaceWord(const QTextCursor& word,
-                                                              const QString& replacement)
+                                                               const QString& replacement)
 {
     QTextDocument* document = m_edit->document();
     int start = word.selectionStart();
@@ -229,7 +236,8 @@ QList<QTextCursor> SpellingDecorator::replaceAll(const QString& word, const QStr
         // From the end, so that the places of the earlier words stay good.
         for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
             const TextToken& token = tokens[i];
-            if (token.kind != TokenKind::Word || QStringView(text).sliced(token.start, token.length) != word)
+            if (token.kind != TokenKind::Word ||
+                QStringView(text).sliced(token.start, token.length) != word)
                 continue;
             QTextCursor cursor(document);
             cursor.setPosition(block.position() + int(token.start));

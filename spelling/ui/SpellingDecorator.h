@@ -66,7 +66,8 @@ public:
     // Replaces the text `word` selects by `replacement`; an empty replacement
     // removes the word with the spaces before it (a repeated word). Returns
     // a cursor on the new text and the text it took the place of.
-    std::pair<QTextCursor, QString> replaceWord(const QTextCursor& word, const QString& replacement);
+    std::pair<QTextCursor, QString> replaceWord(const QTextCursor& word,
+                                                const QString& replacement);
     // Replaces every whole-word occurrence of `word` in the box by
     // `replacement`, as one step to undo. Returns a cursor on each new text.
     QList<QTextCursor> replaceAll(const QString& word, const QString& replacement);

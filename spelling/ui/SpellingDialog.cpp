@@ -52,7 +52,8 @@ bool endsSentence(QChar c)
 QString sentenceAround(const QString& text, qsizetype start, qsizetype end)
 {
     qsizetype from = start;
-    while (from > 0 && !(endsSentence(text[from - 1]) && from < text.size() && text[from].isSpace()))
+    while (from > 0 &&
+           !(endsSentence(text[from - 1]) && from < text.size() && text[from].isSpace()))
         --from;
     while (from < start && text[from].isSpace())
         ++from;
@@ -61,10 +62,10 @@ QString sentenceAround(const QString& text, qsizetype start, qsizetype end)
         ++to;
     if (to < text.size())
         ++to;
-    return text.mid(from, start - from).toHtmlEscaped()
-        + QStringLiteral("<span style=\"color:#ff0000; font-weight:bold\">")
-        + text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>")
-        + text.mid(end, to - end).toHtmlEscaped();
+    return text.mid(from, start - from).toHtmlEscaped() +
+           QStringLiteral("<span style=\"color:#ff0000; font-weight:bold\">") +
+           text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>") +
+           text.mid(end, to - end).toHtmlEscaped();
 }
 
 } // namespace
@@ -90,8 +91,8 @@ SpellingDialog::SpellingDialog(SpellingDecorator& decorator)
     auto* suggestionsLabel = new QLabel(QStringLiteral("Suggestions:"), this);
     suggestionsLabel->setBuddy(m_suggestions);
 
-    const char* const captions[] = {"Ignore", "Ignore All", "Change", "Change All",
-                                    "Add",    "AutoCorrect", "Undo",  "Close"};
+    const char* const captions[] = {"Ignore", "Ignore All",  "Change", "Change All",
+                                    "Add",    "AutoCorrect", "Undo",   "Close"};
     auto* buttons = new QVBoxLayout;
     for (int i = 0; i < 8; ++i) {
         m_buttons[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
@@ -171,8 +172,8 @@ void SpellingDialog::findNext()
     for (;;) {
         const int from = m_next.position();
         const int limit = m_wrapped ? m_begin.position() : document->characterCount();
-        for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < limit;
-             block = block.next()) {
+        for (QTextBlock block = document->findBlock(from);
+             block.isValid() && block.position() < limit; block = block.next()) {
             for (const Misspelling& mark : highlighter->marksFor(block, false)) {
                 const int at = block.position() + int(mark.start);
                 if (at < from)
@@ -204,14 +205,15 @@ void SpellingDialog::showWord(const QTextCursor& word, Misspelling::Kind kind)
     m_next.setPosition(word.selectionStart());
 
     const QTextBlock block = word.block();
-    m_kindLabel->setText(kind == Misspelling::Kind::Repeated ? QStringLiteral("Repeated Word:")
-                                                             : QStringLiteral("Not in Dictionary:"));
+    m_kindLabel->setText(kind == Misspelling::Kind::Repeated
+                             ? QStringLiteral("Repeated Word:")
+                             : QStringLiteral("Not in Dictionary:"));
     m_sentence->setHtml(sentenceAround(block.text(), word.selectionStart() - block.position(),
                                        word.selectionEnd() - block.position()));
     const SpellChecker* checker = m_decorator.checker();
     const QStringList suggestions = kind == Misspelling::Kind::Unknown && checker != nullptr
-        ? checker->suggestions(m_word)
-        : QStringList();
+                                        ? checker->suggestions(m_word)
+                                        : QStringList();
     m_suggestions->clear();
     m_suggestions->addItems(suggestions);
     if (!suggestions.isEmpty())
@@ -352,7 +354,8 @@ void SpellingDialog::undo()
     }
     if (step.command == Command::Ignore) {
         QTextCursor word = step.wordStart;
-        word.setPosition(step.wordStart.position() + int(step.word.size()), QTextCursor::KeepAnchor);
+        word.setPosition(step.wordStart.position() + int(step.word.size()),
+                         QTextCursor::KeepAnchor);
         m_decorator.highlighter()->forgetIgnoredOccurrence(word);
     }
     // Back to the word the step was about; a word before the start of the

@@ -87,7 +87,7 @@ private:
     QTextCursor m_next;     // where the search for the next word starts
     QTextCursor m_begin;    // where the walk began; it ends there
     bool m_wrapped = false;
-    QTextCursor m_current;  // selects the word shown
+    QTextCursor m_current; // selects the word shown
     QString m_word;
     Misspelling::Kind m_kind = Misspelling::Kind::Unknown;
     bool m_finished = false;

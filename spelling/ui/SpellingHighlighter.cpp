@@ -4,11 +4,11 @@
 #include "WordSplitter.h"
 
 #include <QElapsedTimer>
-#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <limits>
 
@@ -73,6 +73,15 @@ SpellingHighlighter::SpellingHighlighter(QTextEdit* edit, SpellChecker& checker)
     connect(&checker, &SpellChecker::acceptedWordsChanged, this, &SpellingHighlighter::recheckAll);
 }
 
+SpellingHighlighter::~SpellingHighlighter()
+{
+    // Qt's part of the highlighter takes its formats off the document after
+    // this part is gone: no change may reach it any more.
+    if (QTextDocument* doc = document())
+        disconnect(doc, &QTextDocument::contentsChange, this,
+                   &SpellingHighlighter::onContentsChange);
+}
+
 QTextCharFormat SpellingHighlighter::markFormat()
 {
     QTextCharFormat format;
@@ -83,8 +92,8 @@ QTextCharFormat SpellingHighlighter::markFormat()
 
 bool SpellingHighlighter::isLive() const
 {
-    return m_checker && m_checker->hasDictionary() && m_checker->options().liveSpelling
-        && !m_edit->isReadOnly();
+    return m_checker && m_checker->hasDictionary() && m_checker->options().liveSpelling &&
+           !m_edit->isReadOnly();
 }
 
 QList<Misspelling> SpellingHighlighter::marksFor(const QTextBlock& block, bool skipTypedWord) const
@@ -98,9 +107,9 @@ QList<Misspelling> SpellingHighlighter::marksFor(const QTextBlock& block, bool s
     const int blockStart = block.position();
     marks.removeIf([&](const Misspelling& mark) {
         for (const QTextCursor& ignored : m_ignoredOccurrences) {
-            if (ignored.selectionStart() == blockStart + mark.start
-                && ignored.selectionEnd() == blockStart + mark.end()
-                && ignored.selectedText() == QStringView(text).sliced(mark.start, mark.length))
+            if (ignored.selectionStart() == blockStart + mark.start &&
+                ignored.selectionEnd() == blockStart + mark.end() &&
+                ignored.selectedText() == QStringView(text).sliced(mark.start, mark.length))
                 return true;
         }
         return false;
@@ -221,8 +230,8 @@ void SpellingHighlighter::ignoreOccurrence(const QTextCursor& word)
 void SpellingHighlighter::forgetIgnoredOccurrence(const QTextCursor& word)
 {
     m_ignoredOccurrences.removeIf([&](const QTextCursor& cursor) {
-        return cursor.selectionStart() == word.selectionStart()
-            && cursor.selectionEnd() == word.selectionEnd();
+        return cursor.selectionStart() == word.selectionStart() &&
+               cursor.selectionEnd() == word.selectionEnd();
     });
     recheckBlock(word.block());
 }
@@ -243,7 +252,8 @@ void SpellingHighlighter::recheckAll()
     const QRect area = m_edit->viewport()->rect();
     const QTextBlock first = m_edit->cursorForPosition(area.topLeft()).block();
     QTextBlock end = m_edit->cursorForPosition(area.bottomRight()).block().next();
-    if (first.isValid() && end.isValid() && end.blockNumber() - first.blockNumber() > MaxVisibleBlocks)
+    if (first.isValid() && end.isValid() &&
+        end.blockNumber() - first.blockNumber() > MaxVisibleBlocks)
         end = document()->findBlockByNumber(first.blockNumber() + MaxVisibleBlocks);
     recheckRun(first, end, std::numeric_limits<qint64>::max());
     m_sliceTimer.start();

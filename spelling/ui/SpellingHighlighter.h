@@ -6,15 +6,14 @@
 #include <QList>
 #include <QPointer>
 #include <QSyntaxHighlighter>
-#include <QTextCharFormat>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 
 class QTextEdit;
 
 namespace quillery {
-
 
 // The live marks of one notes editor: words the spell checker does not
 // accept get a red wavy underline once they are finished.
@@ -33,10 +32,12 @@ class SpellingHighlighter : public QSyntaxHighlighter {
 public:
     // Marks `edit`'s text as `checker` judges it. Owned by `edit`.
     SpellingHighlighter(QTextEdit* edit, SpellChecker& checker);
+    ~SpellingHighlighter() override;
 
     // The marks `block` should show now: the checker's, less the occurrences
     // ignored in this box and, when `skipTypedWord`, the word being typed.
-    [[nodiscard]] QList<Misspelling> marksFor(const QTextBlock& block, bool skipTypedWord = true) const;
+    [[nodiscard]] QList<Misspelling> marksFor(const QTextBlock& block,
+                                              bool skipTypedWord = true) const;
     // The marks `block` shows, as of its last highlighting.
     [[nodiscard]] static QList<Misspelling> shownMarks(const QTextBlock& block);
 

@@ -265,6 +265,10 @@ TEST_F(EditorWindow, SaveOptionsStoresTheOptionsAndCopiesThemToTheDetails)
 
     press(w.Button3);
     EXPECT_EQ(test::readBytes(settingsPath()), first);
+    w.Edit21->setText(QStringLiteral("Scrap <b>bins</b>"));
+    press(w.Button3);
+    EXPECT_EQ(w.Label28->textFormat(), Qt::PlainText) << "a caption is shown as typed, never as markup";
+    EXPECT_EQ(w.Label28->text(), QStringLiteral("Scrap <b>bins</b>"));
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Create Morning Minutes for Tuesday, March 12, 2002 - Acme Ltd"));
     EXPECT_TRUE(dialogs.messages().empty());

@@ -118,6 +118,27 @@ TEST_F(QuitSave, TheFileCarriesTheStartDateAndTheLinesTheTimeOfSaving)
     EXPECT_TRUE(file.contains("\r\n- Untitled-\r\n===============\r\n\r\n\r\nHealth"));
 }
 
+// Notes go into the file as the editors hold them: a no-break space (common
+// in text pasted from a web page or a mail) stays one, and a line break typed
+// with Shift+Enter ends a file line as a paragraph break does.
+TEST_F(QuitSave, NotesAreWrittenCharacterForCharacter)
+{
+    TForm1& w = start();
+    w.AddictRichEdit1->insertPlainText(QStringLiteral("10\u00a0000 units\u00a0\u2013 on time"));
+    w.AddictRichEdit2->setFocus();
+    QTest::keyClicks(w.AddictRichEdit2, QStringLiteral("Wet"));
+    QTest::keyClick(w.AddictRichEdit2, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w.AddictRichEdit2, QStringLiteral("floor"));
+
+    quitSave();
+    const QByteArray file = test::readBytes(minutesPath());
+    EXPECT_TRUE(file.contains("===============\r\n10\xc2\xa0"
+                              "000 units\xc2\xa0\xe2\x80\x93 on time\r\n\r\n"))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains("============================\r\nWet\r\nfloor\r\n\r\n"))
+        << file.toStdString();
+}
+
 TEST_F(QuitSave, AttendeePagesFollowTheOrderOfTheClicks)
 {
     TForm1& w = start();

@@ -1,3 +1,4 @@
+#include "AppendFile.h"
 #include "ErrorOf.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -8,8 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quillery;
 using quillery::test::errorOf;
+using namespace std::chrono_literals;
 
 TEST(TextFileWriter, CreateWritesLinesWithCrLfAndEmptiesAnOldFile)
 {
@@ -136,4 +147,85 @@ TEST(FileLocks, AConflictingLockFailsAtOnceAndASharedOneDoesNot)
     writer.writeLine("new");
     writer.close();
     EXPECT_EQ(test::readBytes(path), QByteArray("new\r\n"));
+}
+
+namespace {
+
+// Should an open wait for the other end of the pipe at `path`, this opens
+// both ends after `limit`, so that the test fails instead of hanging.
+class PipeWatchdog {
+public:
+    PipeWatchdog(const QString& path, std::chrono::milliseconds limit)
+        : m_thread([this, name = QFile::encodeName(path), limit] {
+            std::unique_lock lock(m_mutex);
+            if (m_finished.wait_for(lock, limit, [this] { return m_done; }))
+                return;
+            m_fired = true;
+            // Read and write at once: this open never waits itself.
+            const int end = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+            if (end >= 0)
+                ::close(end);
+        })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+        m_thread.join();
+    }
+    PipeWatchdog(const PipeWatchdog&) = delete;
+    PipeWatchdog& operator=(const PipeWatchdog&) = delete;
+
+    [[nodiscard]] bool fired()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A pipe named like a minutes file (the listing shows every kind of entry)
+// is no file: reading it would wait for a writer that never comes, with the
+// window frozen, and a comment written into it would vanish.
+TEST(OpenFile, APipeIsRefusedAtOnce)
+{
+    const test::TempDir dir;
+    const QString pipe = dir.file(QStringLiteral("031202.mnt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::string cannotRead =
+        "Cannot open file \"" + pipe.toStdString() + "\". No such device or address";
+
+    const struct {
+        const char* name;
+        std::function<void()> use;
+        std::string error;
+    } cases[] = {
+        {"the view's whole read", [&] { (void)readWholeFile(pipe, FileLock::Shared); }, cannotRead},
+        {"reading line by line", [&] { TextFileReader reader(pipe, FileLock::Shared); },
+         "I/O error 6"},
+        {"appending a comment",
+         [&] {
+             AppendFile file(pipe);
+             file.write("\r\ncomment\r\n");
+             file.close();
+         },
+         "I/O error 6"},
+    };
+    for (const auto& c : cases) {
+        PipeWatchdog watchdog(pipe, 5s);
+        EXPECT_EQ(errorOf(c.use), c.error) << c.name;
+        EXPECT_FALSE(watchdog.fired()) << c.name << ": the open waited for the pipe's other end";
+    }
 }

@@ -1,8 +1,8 @@
-#include "QStringPrinter.h"
 #include "Clock.h"
 #include "LiveSpellingHelpers.h"
 #include "Main.h"
 #include "ProgramLocation.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "SpellingDecorator.h"
 #include "SpellingFixture.h"
@@ -40,7 +40,10 @@ protected:
         return *form;
     }
 
-    static SpellingDecorator* decoratorOf(QTextEdit* edit) { return edit->findChild<SpellingDecorator*>(); }
+    static SpellingDecorator* decoratorOf(QTextEdit* edit)
+    {
+        return edit->findChild<SpellingDecorator*>();
+    }
 
     test::TempDir program;
     test::ScriptedDialogs dialogs;
@@ -56,10 +59,13 @@ private:
 TEST_F(EditorSpelling, EveryNotesEditorIsCheckedByTheWindowsOneChecker)
 {
     TForm1& w = start();
-    EXPECT_EQ(w.AddictSpell31.state(), SpellChecker::State::Loading) << "the window does not wait for the dictionary";
+    EXPECT_EQ(w.AddictSpell31.state(), SpellChecker::State::Loading)
+        << "the window does not wait for the dictionary";
     w.AddictRichEdit1->setPlainText(QStringLiteral("Line stopped at the wrold station."));
     ASSERT_TRUE(test::waitUntilLoaded(w.AddictSpell31));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownMarks(*w.AddictRichEdit1) == QStringList{QStringLiteral("wrold")}; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownMarks(*w.AddictRichEdit1) == QStringList{QStringLiteral("wrold")}; },
+        5000))
         << "text typed before the dictionary came is checked when it comes";
 
     // "Add Attendee..." names the first page, then adds a page with a new
@@ -78,17 +84,20 @@ TEST_F(EditorSpelling, EveryNotesEditorIsCheckedByTheWindowsOneChecker)
         ASSERT_NE(decorator, nullptr);
         EXPECT_EQ(decorator->checker(), &w.AddictSpell31);
         edit->setPlainText(QStringLiteral("Harnock fixed the wrold press"));
-        EXPECT_EQ(shownMarks(*edit), (QStringList{QStringLiteral("Harnock"), QStringLiteral("wrold")}));
+        EXPECT_EQ(shownMarks(*edit),
+                  (QStringList{QStringLiteral("Harnock"), QStringLiteral("wrold")}));
     }
 
     // "Ignore All" in one box reaches every box.
     w.PageControl2->setCurrentIndex(1);
-    const std::unique_ptr<QMenu> menu = decoratorOf(bob)->createContextMenu(test::placeOf(*bob, QStringLiteral("Harnock")));
+    const std::unique_ptr<QMenu> menu =
+        decoratorOf(bob)->createContextMenu(test::placeOf(*bob, QStringLiteral("Harnock")));
     QAction* ignoreAll = test::actionAt(*menu, {QStringLiteral("Ignore All")});
     ASSERT_NE(ignoreAll, nullptr);
     ignoreAll->trigger();
     for (QTextEdit* edit : editors)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrold")}; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrold")}; }, 5000));
 
     // Live correction in a page added later.
     bob->clear();
@@ -112,9 +121,12 @@ TEST_F(EditorSpelling, WithoutADictionaryTheWindowStartsSilentlyAndTheFirstRight
     EXPECT_EQ(shownMarks(*w.AddictRichEdit2), QStringList());
 
     const std::unique_ptr<QMenu> menu =
-        decoratorOf(w.AddictRichEdit2)->createContextMenu(test::placeOf(*w.AddictRichEdit2, QStringLiteral("wrold")));
+        decoratorOf(w.AddictRichEdit2)
+            ->createContextMenu(test::placeOf(*w.AddictRichEdit2, QStringLiteral("wrold")));
     EXPECT_EQ(test::actionAt(*menu, {QStringLiteral("Ignore")}), nullptr);
-    ASSERT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("No spelling dictionary was found, so spelling is not checked.")});
+    ASSERT_EQ(dialogs.messageTexts(),
+              QStringList{
+                  QStringLiteral("No spelling dictionary was found, so spelling is not checked.")});
     (void)decoratorOf(w.AddictRichEdit1)->createContextMenu(QPoint(5, 5));
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }

@@ -19,8 +19,8 @@ namespace quillery::test {
     QStringList words;
     for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-            if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline
-                && range.format.underlineColor() == QColor(Qt::red))
+            if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                range.format.underlineColor() == QColor(Qt::red))
                 words.append(block.text().mid(range.start, range.length));
         }
     }
@@ -43,7 +43,8 @@ namespace quillery::test {
 {
     QTextCursor cursor(edit.document());
     for (int i = 0; i <= occurrence; ++i)
-        cursor = edit.document()->find(word, cursor, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+        cursor = edit.document()->find(
+            word, cursor, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
     if (cursor.isNull())
         return {-1, -1};
     QTextCursor inside(edit.document());

@@ -1,5 +1,5 @@
-#include "QStringPrinter.h"
 #include "LiveSpellingHelpers.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "SpellChecker.h"
 #include "SpellingDecorator.h"
@@ -102,7 +102,8 @@ TEST_F(LiveSpelling, TheWordBeingTypedIsMarkedOnceItIsFinished)
         QTest::keyClicks(edit.get(), QStringLiteral("I saw the wrold"));
         EXPECT_EQ(shownMarks(*edit), QStringList()) << c.finisher;
         c.finish(*edit);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrold")}; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrold")}; }, 5000))
             << c.finisher << ": " << shownMarks(*edit).join(u',').toStdString();
     }
 
@@ -117,7 +118,8 @@ TEST_F(LiveSpelling, TheWordBeingTypedIsMarkedOnceItIsFinished)
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("the wrol is"));
     EXPECT_EQ(shownMarks(*edit), QStringList());
     QTest::keyClick(edit.get(), Qt::Key_End);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrol")}; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownMarks(*edit) == QStringList{QStringLiteral("wrol")}; }, 5000));
 
     caret.setPosition(5);
     edit->setTextCursor(caret);
@@ -125,7 +127,8 @@ TEST_F(LiveSpelling, TheWordBeingTypedIsMarkedOnceItIsFinished)
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("the worol is"));
     EXPECT_EQ(shownMarks(*edit), QStringList());
     QTest::keyClick(edit.get(), Qt::Key_Home);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownMarks(*edit) == QStringList{QStringLiteral("worol")}; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownMarks(*edit) == QStringList{QStringLiteral("worol")}; }, 5000));
 }
 
 TEST_F(LiveSpelling, EachMenuCommandDoesWhatItSays)
@@ -139,17 +142,62 @@ TEST_F(LiveSpelling, EachMenuCommandDoesWhatItSays)
         const char16_t* textAfter;
         QStringList marksAfter;
     } cases[] = {
-        {"replace", u"I saw the wrold.", u"wrold", 0, {QStringLiteral("world")}, u"I saw the world.", {}},
-        {"ignore", u"wrold and wrold", u"wrold", 1, {QStringLiteral("Ignore")}, u"wrold and wrold", {QStringLiteral("wrold")}},
-        {"ignore all", u"helo and Helo", u"helo", 0, {QStringLiteral("Ignore All")}, u"helo and Helo", {}},
-        {"add", u"Harnock and HARNOCK, not harnock", u"Harnock", 0, {QStringLiteral("Add to Dictionary")},
-         u"Harnock and HARNOCK, not harnock", {QStringLiteral("harnock")}},
-        {"change all", u"wrold, wrold\nand wrold-wide Wrold", u"wrold", 1, {QStringLiteral("Change All"), QStringLiteral("world")},
-         u"world, world\nand world-wide Wrold", {QStringLiteral("Wrold")}},
-        {"auto-correct", u"the wrold and wrold", u"wrold", 0, {QStringLiteral("AutoCorrect"), QStringLiteral("world")},
-         u"the world and wrold", {QStringLiteral("wrold")}},
-        {"delete repeated", u"the the line", u"the", 1, {QStringLiteral("Delete Repeated Word")}, u"the line", {}},
-        {"ignore repeated", u"the the line", u"the", 1, {QStringLiteral("Ignore")}, u"the the line", {}},
+        {"replace",
+         u"I saw the wrold.",
+         u"wrold",
+         0,
+         {QStringLiteral("world")},
+         u"I saw the world.",
+         {}},
+        {"ignore",
+         u"wrold and wrold",
+         u"wrold",
+         1,
+         {QStringLiteral("Ignore")},
+         u"wrold and wrold",
+         {QStringLiteral("wrold")}},
+        {"ignore all",
+         u"helo and Helo",
+         u"helo",
+         0,
+         {QStringLiteral("Ignore All")},
+         u"helo and Helo",
+         {}},
+        {"add",
+         u"Harnock and HARNOCK, not harnock",
+         u"Harnock",
+         0,
+         {QStringLiteral("Add to Dictionary")},
+         u"Harnock and HARNOCK, not harnock",
+         {QStringLiteral("harnock")}},
+        {"change all",
+         u"wrold, wrold\nand wrold-wide Wrold",
+         u"wrold",
+         1,
+         {QStringLiteral("Change All"), QStringLiteral("world")},
+         u"world, world\nand world-wide Wrold",
+         {QStringLiteral("Wrold")}},
+        {"auto-correct",
+         u"the wrold and wrold",
+         u"wrold",
+         0,
+         {QStringLiteral("AutoCorrect"), QStringLiteral("world")},
+         u"the world and wrold",
+         {QStringLiteral("wrold")}},
+        {"delete repeated",
+         u"the the line",
+         u"the",
+         1,
+         {QStringLiteral("Delete Repeated Word")},
+         u"the line",
+         {}},
+        {"ignore repeated",
+         u"the the line",
+         u"the",
+         1,
+         {QStringLiteral("Ignore")},
+         u"the the line",
+         {}},
     };
     for (const auto& c : cases) {
         edit->setPlainText(QString::fromUtf16(c.text));
@@ -162,6 +210,11 @@ TEST_F(LiveSpelling, EachMenuCommandDoesWhatItSays)
         EXPECT_EQ(shownMarks(*edit), c.marksAfter) << c.command;
     }
     EXPECT_TRUE(dialogs.messages().empty());
+
+    // "AutoCorrect" applies from the next typing on.
+    edit->clear();
+    QTest::keyClicks(edit.get(), QStringLiteral("a wrold tour"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("a world tour"));
 
     // What "Add to Dictionary" and "AutoCorrect" learnt outlives the checker.
     SpellChecker next;
@@ -178,10 +231,13 @@ TEST_F(LiveSpelling, TheMenuOffersSuggestionsAboveTheEditorsOwnCommands)
     const QStringList suggestions = test::leadingTexts(*onWord);
     ASSERT_FALSE(suggestions.isEmpty());
     EXPECT_EQ(suggestions.front(), QStringLiteral("world"));
-    for (const char* text : {"Ignore", "Ignore All", "Add to Dictionary", "Spelling...", "&Copy", "Select All"})
+    for (const char* text :
+         {"Ignore", "Ignore All", "Add to Dictionary", "Spelling...", "&Copy", "Select All"})
         EXPECT_NE(test::actionAt(*onWord, {QString::fromLatin1(text)}), nullptr) << text;
-    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("Change All"), QStringLiteral("world")}), nullptr);
-    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("AutoCorrect"), QStringLiteral("world")}), nullptr);
+    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("Change All"), QStringLiteral("world")}),
+              nullptr);
+    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("AutoCorrect"), QStringLiteral("world")}),
+              nullptr);
 
     const std::unique_ptr<QMenu> onCorrect = menuOn(QStringLiteral("saw"));
     EXPECT_EQ(test::actionAt(*onCorrect, {QStringLiteral("Ignore")}), nullptr);
@@ -195,24 +251,39 @@ TEST_F(LiveSpelling, TheMenuOffersSuggestionsAboveTheEditorsOwnCommands)
     EXPECT_FALSE(test::actionAt(*noSuggestion, {QStringLiteral("Change All")})->isEnabled());
 }
 
-TEST_F(LiveSpelling, ARealRightClickOpensTheMenuAndItsChoiceReplacesTheWord)
+TEST_F(LiveSpelling, ARightClickOrTheMenuKeyOpensTheMenuAndItsChoiceReplacesTheWord)
 {
-    edit->setPlainText(QStringLiteral("I saw the wrold."));
-    const QPoint place = test::placeOf(*edit, QStringLiteral("wrold"));
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        menuShown = true;
-        if (QAction* world = test::actionAt(*menu, {QStringLiteral("world")}))
-            world->trigger();
-        menu->close();
-    });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, place, edit->viewport()->mapToGlobal(place));
-    QCoreApplication::sendEvent(edit->viewport(), &click);
-    EXPECT_TRUE(menuShown);
-    EXPECT_EQ(edit->toPlainText(), QStringLiteral("I saw the world."));
+    const struct {
+        const char* how;
+        bool keyboard;
+    } cases[] = {{"right-click", false}, {"menu key", true}};
+    for (const auto& c : cases) {
+        edit->setPlainText(QStringLiteral("I saw the wrold."));
+        const QPoint place = test::placeOf(*edit, QStringLiteral("wrold"));
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            menuShown = true;
+            if (QAction* world = test::actionAt(*menu, {QStringLiteral("world")}))
+                world->trigger();
+            menu->close();
+        });
+        if (c.keyboard) {
+            // The menu key opens the menu at the caret, on the box itself.
+            edit->setTextCursor(edit->cursorForPosition(place));
+            const QPoint caret = edit->viewport()->mapTo(edit.get(), edit->cursorRect().center());
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, caret, edit->mapToGlobal(caret));
+            QCoreApplication::sendEvent(edit.get(), &key);
+        } else {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, place,
+                                    edit->viewport()->mapToGlobal(place));
+            QCoreApplication::sendEvent(edit->viewport(), &click);
+        }
+        EXPECT_TRUE(menuShown) << c.how;
+        EXPECT_EQ(edit->toPlainText(), QStringLiteral("I saw the world.")) << c.how;
+    }
 }
 
 TEST_F(LiveSpelling, AutoCorrectEntriesReplaceAWordAsSoonAsItIsTyped)
@@ -234,14 +305,16 @@ TEST_F(LiveSpelling, AutoCorrectEntriesReplaceAWordAsSoonAsItIsTyped)
     for (const auto& c : cases) {
         edit->clear();
         QTest::keyClicks(edit.get(), QString::fromUtf16(c.typed));
-        EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(c.result)) << QString::fromUtf16(c.typed).toStdString();
+        EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(c.result))
+            << QString::fromUtf16(c.typed).toStdString();
     }
 
     edit->clear();
     QTest::keyClicks(edit.get(), QStringLiteral("teh"));
     QTest::keyClick(edit.get(), Qt::Key_Return);
     QTest::keyClicks(edit.get(), QStringLiteral("x"));
-    EXPECT_EQ(edit->toPlainText(), QStringLiteral("the\nx")) << "the caret stays after the separator";
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("the\nx"))
+        << "the caret stays after the separator";
 
     SpellOptions off = checker->options();
     off.liveCorrect = false;
@@ -259,7 +332,8 @@ TEST_F(LiveSpelling, FullRechecksDoTheVisibleParagraphsAtOnceAndTheRestBetweenEv
     edit->setPlainText(paragraphs.join(u'\n'));
     const int last = edit->document()->blockCount() - 1;
     EXPECT_EQ(shownMarks(*edit, last), QStringList()) << "a large text is not marked in one piece";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMarks(*edit, last) == QStringList{QStringLiteral("Harnock")}; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownMarks(*edit, last) == QStringList{QStringLiteral("Harnock")}; }, 20000));
     ASSERT_EQ(shownMarks(*edit, 0), QStringList{QStringLiteral("Harnock")});
     ASSERT_TRUE(waitForRecheck());
 
@@ -298,7 +372,10 @@ TEST_F(LiveSpelling, TheBoxOutlivesItsCheckerAndTheCheckerItsBoxes)
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit.get(), QStringLiteral(" helo teh "));
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("the wrold helo teh "));
-    EXPECT_EQ(decorator->createContextMenu(test::placeOf(*edit, QStringLiteral("helo")))->actions().isEmpty(), false);
+    EXPECT_EQ(decorator->createContextMenu(test::placeOf(*edit, QStringLiteral("helo")))
+                  ->actions()
+                  .isEmpty(),
+              false);
     edit.reset();
 
     SpellChecker survivor;
@@ -335,12 +412,14 @@ TEST(LiveSpellingWithoutDictionary, NoMarksAndTheFirstRightClickSaysNoDictionary
     first.setPlainText(QStringLiteral("I saw the the wrold."));
     QTest::keyClicks(&first, QStringLiteral(" helo "));
     EXPECT_EQ(shownMarks(first), QStringList());
-    const std::unique_ptr<QMenu> menu = decorator->createContextMenu(test::placeOf(first, QStringLiteral("wrold")));
+    const std::unique_ptr<QMenu> menu =
+        decorator->createContextMenu(test::placeOf(first, QStringLiteral("wrold")));
     EXPECT_EQ(test::actionAt(*menu, {QStringLiteral("Ignore")}), nullptr);
     EXPECT_NE(test::actionAt(*menu, {QStringLiteral("Select All")}), nullptr);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Notice);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("No spelling dictionary was found, so spelling is not checked."));
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("No spelling dictionary was found, so spelling is not checked."));
 
     (void)decorator->createContextMenu(QPoint(5, 5));
     (void)other->createContextMenu(QPoint(5, 5));

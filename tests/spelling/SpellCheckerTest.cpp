@@ -1,7 +1,7 @@
-#include "QStringPrinter.h"
 #include "SpellChecker.h"
-#include "SpellingFixture.h"
 #include "ProgramLocation.h"
+#include "QStringPrinter.h"
+#include "SpellingFixture.h"
 #include "TempDir.h"
 #include "UserError.h"
 
@@ -19,8 +19,9 @@ QList<QString> markedWords(const SpellChecker& checker, const QString& paragraph
 {
     QList<QString> words;
     for (const Misspelling& mark : checker.misspellings(paragraph))
-        words.append(paragraph.mid(mark.start, mark.length)
-                     + (mark.kind == Misspelling::Kind::Repeated ? QStringLiteral(" (repeated)") : QString()));
+        words.append(
+            paragraph.mid(mark.start, mark.length) +
+            (mark.kind == Misspelling::Kind::Repeated ? QStringLiteral(" (repeated)") : QString()));
     return words;
 }
 
@@ -51,9 +52,11 @@ TEST_F(SpellingTest, LoadsOffTheCallersThreadAndJudgesWithTheRealDictionary)
         {u"See http://harnock.example/wrold, www.harnock.example or minutes@harnock.example.", {}},
         {u"e.g. the U.S.A. plant, i.e. ours", {}},
         {u"don't don’t 'quoted' workers' o’clock", {}},
-        {u"the the line, stopped stopped. Then then", {QStringLiteral("the (repeated)"), QStringLiteral("stopped (repeated)"),
-                                                       QStringLiteral("then (repeated)")}},
-        {u"the THE; wrold wrold", {QStringLiteral("THE (repeated)"), QStringLiteral("wrold"), QStringLiteral("wrold")}},
+        {u"the the line, stopped stopped. Then then",
+         {QStringLiteral("the (repeated)"), QStringLiteral("stopped (repeated)"),
+          QStringLiteral("then (repeated)")}},
+        {u"the THE; wrold wrold",
+         {QStringLiteral("THE (repeated)"), QStringLiteral("wrold"), QStringLiteral("wrold")}},
         {u"The the line", {QStringLiteral("the (repeated)")}},
         {u"the, the line", {}},
         {u"well-known wrold-wide", {QStringLiteral("wrold")}},
@@ -110,24 +113,32 @@ TEST_F(SpellingTest, AddedWordsAndAutoCorrectEntriesPersistAcrossANewChecker)
         checker->addAutoCorrect(QStringLiteral("hte"), QStringLiteral("hate"));
         checker->removeAutoCorrect(QStringLiteral("hte"));
     }
-    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))), QByteArray("Harnock\r\nquillery\r\n"));
-    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("AutoCorrect.txt"))), QByteArray("wrold\tworld\r\n"));
+    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))),
+              QByteArray("Harnock\r\nquillery\r\n"));
+    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("AutoCorrect.txt"))),
+              QByteArray("wrold\tworld\r\n"));
 
     auto checker = loadedChecker();
-    EXPECT_EQ(markedWords(*checker, QStringLiteral("Harnock, HARNOCK, harnock, Quillery, QUILLERY")),
-              QList<QString>{QStringLiteral("harnock")});
+    EXPECT_EQ(
+        markedWords(*checker, QStringLiteral("Harnock, HARNOCK, harnock, Quillery, QUILLERY")),
+        QList<QString>{QStringLiteral("harnock")});
     EXPECT_EQ(checker->autoCorrection(QStringLiteral("Wrold")), QStringLiteral("World"));
-    EXPECT_EQ(checker->autoCorrection(QStringLiteral("teh")), QStringLiteral("the")) << "the built-in table stays";
-    EXPECT_EQ(checker->autoCorrection(QStringLiteral("hte")), QStringLiteral("the")) << "a removed entry gives back the built-in one";
+    EXPECT_EQ(checker->autoCorrection(QStringLiteral("teh")), QStringLiteral("the"))
+        << "the built-in table stays";
+    EXPECT_EQ(checker->autoCorrection(QStringLiteral("hte")), QStringLiteral("the"))
+        << "a removed entry gives back the built-in one";
 
     checker->removeFromDictionary(QStringLiteral("Harnock"));
-    EXPECT_EQ(markedWords(*checker, QStringLiteral("Harnock")), QList<QString>{QStringLiteral("Harnock")});
-    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))), QByteArray("quillery\r\n"));
+    EXPECT_EQ(markedWords(*checker, QStringLiteral("Harnock")),
+              QList<QString>{QStringLiteral("Harnock")});
+    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))),
+              QByteArray("quillery\r\n"));
 
     SpellOptions primaryOnly = checker->options();
     primaryOnly.primaryOnly = true;
     checker->setOptions(primaryOnly);
-    EXPECT_EQ(markedWords(*checker, QStringLiteral("quillery")), QList<QString>{QStringLiteral("quillery")});
+    EXPECT_EQ(markedWords(*checker, QStringLiteral("quillery")),
+              QList<QString>{QStringLiteral("quillery")});
 }
 
 TEST_F(SpellingTest, IgnoreAllLastsForTheCheckerOnly)
@@ -142,7 +153,8 @@ TEST_F(SpellingTest, IgnoreAllLastsForTheCheckerOnly)
         checker->ignoreAll(QStringLiteral("Harnock"));
     }
     auto checker = loadedChecker();
-    EXPECT_EQ(markedWords(*checker, QStringLiteral("Harnock")).size(), 1) << "ignored words are not kept";
+    EXPECT_EQ(markedWords(*checker, QStringLiteral("Harnock")).size(), 1)
+        << "ignored words are not kept";
     EXPECT_FALSE(QFileInfo::exists(configFile(QStringLiteral("UserWords.txt"))));
 }
 
@@ -156,11 +168,13 @@ TEST_F(SpellingTest, AWordListThatCannotBeWrittenIsReportedAndTheWordNotAdded)
         checker->addToDictionary(QStringLiteral("Harnock"));
         FAIL() << "no error";
     } catch (const UserError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + configFile(QStringLiteral("UserWords.txt")));
+        EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") +
+                                       configFile(QStringLiteral("UserWords.txt")));
     }
     EXPECT_FALSE(checker->isCorrect(QStringLiteral("Harnock")));
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_THROW(checker->addAutoCorrect(QStringLiteral("wrold"), QStringLiteral("world")), UserError);
+    EXPECT_THROW(checker->addAutoCorrect(QStringLiteral("wrold"), QStringLiteral("world")),
+                 UserError);
     EXPECT_FALSE(checker->autoCorrection(QStringLiteral("wrold")).has_value());
 }
 
@@ -198,7 +212,8 @@ TEST(SpellingLocations, DefaultsAreTheProgramsFolderThenTheSystemsAndTheUsersCon
 {
     const test::TempDir program;
     const ScopedProgramPath path(program.file(QStringLiteral("quilledit")));
-    EXPECT_EQ(dictionaryFolders(), (QStringList{programFolder(), QStringLiteral("/usr/share/hunspell")}));
+    EXPECT_EQ(dictionaryFolders(),
+              (QStringList{programFolder(), QStringLiteral("/usr/share/hunspell")}));
     EXPECT_FALSE(spellingConfigFolder().isEmpty());
     {
         const ScopedSpellingConfigFolder folder(program.path());
@@ -207,10 +222,12 @@ TEST(SpellingLocations, DefaultsAreTheProgramsFolderThenTheSystemsAndTheUsersCon
     EXPECT_NE(spellingConfigFolder(), program.path());
 
     program.write(QStringLiteral("en_US.aff"), "");
-    EXPECT_FALSE(findDictionary({program.path()}, QStringLiteral("en_US"))) << "both files are needed";
+    EXPECT_FALSE(findDictionary({program.path()}, QStringLiteral("en_US")))
+        << "both files are needed";
     program.write(QStringLiteral("en_US.dic"), "");
-    const auto found = findDictionary({QString(), program.path() + QStringLiteral("/missing"), program.path()},
-                                      QStringLiteral("en_US"));
+    const auto found =
+        findDictionary({QString(), program.path() + QStringLiteral("/missing"), program.path()},
+                       QStringLiteral("en_US"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->affixes, program.file(QStringLiteral("en_US.aff")));
     EXPECT_EQ(found->words, program.file(QStringLiteral("en_US.dic")));

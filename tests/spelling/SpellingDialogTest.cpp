@@ -1,9 +1,9 @@
-#include "QStringPrinter.h"
+#include "SpellingDialog.h"
 #include "LiveSpellingHelpers.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "SpellChecker.h"
 #include "SpellingDecorator.h"
-#include "SpellingDialog.h"
 #include "SpellingFixture.h"
 
 #include <QLineEdit>
@@ -74,20 +74,41 @@ TEST_F(SpellingDialogTest, WalksTheMarkedWordsAndRunsItsCommands)
         QString textAfter;
         bool completeNotice;
     } cases[] = {
-        {"change each", 0, {Command::Change, Command::Change, Command::Change, Command::Change},
-         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("the"), QStringLiteral("wrold")},
-         QStringLiteral("I receive the parts. The world is big."), true},
-        {"ignore each", 0, {Command::Ignore, Command::Ignore, Command::Ignore, Command::Ignore},
-         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("the"), QStringLiteral("wrold")}, text, true},
-        {"from the caret round to it", 11, {Command::Ignore, Command::Ignore, Command::Ignore, Command::Ignore},
-         {QStringLiteral("teh"), QStringLiteral("the"), QStringLiteral("wrold"), QStringLiteral("recieve")}, text, true},
-        {"undo the last change", 0,
-         {Command::Change, Command::Undo, Command::Ignore, Command::Change, Command::Ignore, Command::Ignore},
-         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("recieve"), QStringLiteral("teh"),
-          QStringLiteral("the"), QStringLiteral("wrold")},
-         QStringLiteral("I recieve the parts. The the wrold is big."), true},
-        {"close early", 0, {Command::Change, Command::Close}, {QStringLiteral("recieve"), QStringLiteral("teh")},
-         QStringLiteral("I receive teh parts. The the wrold is big."), false},
+        {"change each",
+         0,
+         {Command::Change, Command::Change, Command::Change, Command::Change},
+         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("the"),
+          QStringLiteral("wrold")},
+         QStringLiteral("I receive the parts. The world is big."),
+         true},
+        {"ignore each",
+         0,
+         {Command::Ignore, Command::Ignore, Command::Ignore, Command::Ignore},
+         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("the"),
+          QStringLiteral("wrold")},
+         text,
+         true},
+        {"from the caret round to it",
+         11,
+         {Command::Ignore, Command::Ignore, Command::Ignore, Command::Ignore},
+         {QStringLiteral("teh"), QStringLiteral("the"), QStringLiteral("wrold"),
+          QStringLiteral("recieve")},
+         text,
+         true},
+        {"undo the last change",
+         0,
+         {Command::Change, Command::Undo, Command::Ignore, Command::Change, Command::Ignore,
+          Command::Ignore},
+         {QStringLiteral("recieve"), QStringLiteral("teh"), QStringLiteral("recieve"),
+          QStringLiteral("teh"), QStringLiteral("the"), QStringLiteral("wrold")},
+         QStringLiteral("I recieve the parts. The the wrold is big."),
+         true},
+        {"close early",
+         0,
+         {Command::Change, Command::Close},
+         {QStringLiteral("recieve"), QStringLiteral("teh")},
+         QStringLiteral("I receive teh parts. The the wrold is big."),
+         false},
     };
     for (const auto& c : cases) {
         const test::ScriptedDialogs messages;
@@ -103,7 +124,9 @@ TEST_F(SpellingDialogTest, WalksTheMarkedWordsAndRunsItsCommands)
         ASSERT_TRUE(waitClosed()) << c.name;
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(edit->toPlainText(), c.textAfter) << c.name;
-        EXPECT_EQ(messages.messageTexts(), c.completeNotice ? QStringList{CompleteNotice} : QStringList()) << c.name;
+        EXPECT_EQ(messages.messageTexts(),
+                  c.completeNotice ? QStringList{CompleteNotice} : QStringList())
+            << c.name;
         EXPECT_EQ(edit->textCursor().position(), c.caret) << c.name << ": the caret goes back";
         EXPECT_FALSE(edit->textCursor().hasSelection()) << c.name;
     }
@@ -111,13 +134,15 @@ TEST_F(SpellingDialogTest, WalksTheMarkedWordsAndRunsItsCommands)
 
 TEST_F(SpellingDialogTest, ShowsTheWordInItsSentenceWithTheSuggestions)
 {
-    SpellingDialog* dialog = open(QStringLiteral("All went well. I recieve teh parts! Then home."), 0);
+    SpellingDialog* dialog =
+        open(QStringLiteral("All went well. I recieve teh parts! Then home."), 0);
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("recieve"));
     EXPECT_EQ(dialog->sentence(), QStringLiteral("I recieve teh parts!"));
     ASSERT_GT(dialog->suggestionList()->count(), 0);
     EXPECT_EQ(dialog->suggestionList()->item(0)->text(), QStringLiteral("receive"));
     EXPECT_EQ(dialog->changeToEdit()->text(), QStringLiteral("receive"));
-    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("recieve")) << "the word stands selected in the box";
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("recieve"))
+        << "the word stands selected in the box";
     EXPECT_FALSE(dialog->button(Command::Undo)->isEnabled());
 
     // Change uses what "Change To:" holds: a suggestion or the user's own.
@@ -149,7 +174,8 @@ TEST_F(SpellingDialogTest, ChangeAllAddIgnoreAllAndAutoCorrectReachTheWholeBoxAn
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("Harnock"));
     dialog->button(Command::Add)->click();
     EXPECT_TRUE(checker->isCorrect(QStringLiteral("Harnock")));
-    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))), QByteArray("Harnock\r\n"));
+    EXPECT_EQ(test::readBytes(configFile(QStringLiteral("UserWords.txt"))),
+              QByteArray("Harnock\r\n"));
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("teh"));
     dialog->button(Command::ChangeAll)->click();
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Harnock: the wrold, the end, Wrold wrold."));
@@ -161,7 +187,8 @@ TEST_F(SpellingDialogTest, ChangeAllAddIgnoreAllAndAutoCorrectReachTheWholeBoxAn
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("Wrold"));
     dialog->button(Command::IgnoreAll)->click();
     EXPECT_TRUE(checker->isCorrect(QStringLiteral("WROLD")));
-    EXPECT_EQ(dialog->currentWord(), QStringLiteral("wrold")) << "a small letter is not Wrold's case";
+    EXPECT_EQ(dialog->currentWord(), QStringLiteral("wrold"))
+        << "a small letter is not Wrold's case";
     dialog->button(Command::Ignore)->click();
     ASSERT_TRUE(waitClosed());
     EXPECT_EQ(dialogs.messageTexts(), QStringList{CompleteNotice});

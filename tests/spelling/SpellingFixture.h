@@ -18,8 +18,8 @@ inline const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspel
 
 [[nodiscard]] inline bool systemDictionaryInstalled()
 {
-    return QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.dic"))
-        && QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.aff"));
+    return QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.dic")) &&
+           QFileInfo::exists(SystemDictionaryFolder + QStringLiteral("/en_US.aff"));
 }
 
 // Waits, for a bounded time, until `checker` has taken over what its worker

@@ -1,5 +1,5 @@
-#include "QStringPrinter.h"
 #include "AutoCorrectList.h"
+#include "QStringPrinter.h"
 #include "SpellOptions.h"
 #include "SpellingFiles.h"
 #include "TempDir.h"
@@ -21,12 +21,12 @@ TEST(WordList, AcceptsAWordAsWrittenWithAnInitialCapitalOrInCapitals)
         const char16_t* word;
         bool accepted;
     } cases[] = {
-        {u"quillery", true},     {u"Quillery", true},    {u"QUILLERY", true},
-        {u"qUillery", false},    {u"QuilLery", false},   {u"quiller", false},
-        {u"McAllister", true},   {u"MCALLISTER", true},  {u"mcallister", false},
-        {u"Mcallister", false},  {u"iPad", true},        {u"IPad", true},
-        {u"IPAD", true},         {u"ipad", false},       {u"don’t", true},
-        {u"Don't", true},        {u"DON’T", true},       {u"", false},
+        {u"quillery", true},    {u"Quillery", true},   {u"QUILLERY", true},
+        {u"qUillery", false},   {u"QuilLery", false},  {u"quiller", false},
+        {u"McAllister", true},  {u"MCALLISTER", true}, {u"mcallister", false},
+        {u"Mcallister", false}, {u"iPad", true},       {u"IPad", true},
+        {u"IPAD", true},        {u"ipad", false},      {u"don’t", true},
+        {u"Don't", true},       {u"DON’T", true},      {u"", false},
     };
     for (const auto& c : cases) {
         const QString word = QString::fromUtf16(c.word);
@@ -61,11 +61,19 @@ TEST(AutoCorrectList, ReplacesBuiltInTyposAndUserEntriesInTheCaseTyped)
         const char16_t* typed;
         const char16_t* replacement; // nullptr: none
     } cases[] = {
-        {u"recieve", u"receive"}, {u"Recieve", u"Receive"}, {u"RECIEVE", u"RECEIVE"},
-        {u"alot", u"a lot"},      {u"Alot", u"A lot"},      {u"rEcieve", nullptr},
-        {u"wrold", u"world"},     {u"Wrold", u"World"},     {u"WROLD", u"WORLD"},
+        {u"recieve", u"receive"},
+        {u"Recieve", u"Receive"},
+        {u"RECIEVE", u"RECEIVE"},
+        {u"alot", u"a lot"},
+        {u"Alot", u"A lot"},
+        {u"rEcieve", nullptr},
+        {u"wrold", u"world"},
+        {u"Wrold", u"World"},
+        {u"WROLD", u"WORLD"},
         // The user's entry takes the built-in one's place.
-        {u"teh", u"tech"},        {u"hrs", nullptr},        {u"the", nullptr},
+        {u"teh", u"tech"},
+        {u"hrs", nullptr},
+        {u"the", nullptr},
         {u"", nullptr},
     };
     for (const auto& c : cases) {
@@ -74,12 +82,14 @@ TEST(AutoCorrectList, ReplacesBuiltInTyposAndUserEntriesInTheCaseTyped)
         if (c.replacement == nullptr)
             EXPECT_FALSE(replacement.has_value()) << typed.toStdString();
         else
-            EXPECT_EQ(replacement.value_or(QStringLiteral("<none>")), QString::fromUtf16(c.replacement))
+            EXPECT_EQ(replacement.value_or(QStringLiteral("<none>")),
+                      QString::fromUtf16(c.replacement))
                 << typed.toStdString();
     }
     EXPECT_TRUE(list.remove(QStringLiteral("teh")));
     EXPECT_EQ(list.replacementFor(QStringLiteral("teh")), QStringLiteral("the"));
-    EXPECT_EQ(list.userEntries(), (QList<AutoCorrectList::Entry>{{QStringLiteral("wrold"), QStringLiteral("world")}}));
+    EXPECT_EQ(list.userEntries(),
+              (QList<AutoCorrectList::Entry>{{QStringLiteral("wrold"), QStringLiteral("world")}}));
 }
 
 TEST(SpellingFiles, WriteUtf8LinesWithCrLfAndReadAnyLineEnd)
@@ -87,8 +97,10 @@ TEST(SpellingFiles, WriteUtf8LinesWithCrLfAndReadAnyLineEnd)
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("sub/folder/words.txt"));
     writeSpellingLines(path, {QStringLiteral("naïve"), QStringLiteral("o’clock"), QString()});
-    EXPECT_EQ(test::readBytes(path), QByteArray("na\xc3\xafve\r\no\xe2\x80\x99" "clock\r\n\r\n"));
-    EXPECT_EQ(readSpellingLines(path), (QStringList{QStringLiteral("naïve"), QStringLiteral("o’clock"), QString()}));
+    EXPECT_EQ(test::readBytes(path), QByteArray("na\xc3\xafve\r\no\xe2\x80\x99"
+                                                "clock\r\n\r\n"));
+    EXPECT_EQ(readSpellingLines(path),
+              (QStringList{QStringLiteral("naïve"), QStringLiteral("o’clock"), QString()}));
 
     const struct {
         QByteArray bytes;
@@ -127,8 +139,8 @@ TEST(SpellOptions, DefaultsRoundTripAndBadLines)
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("options.txt"));
     const SpellOptions defaults;
-    EXPECT_TRUE(defaults.liveSpelling && defaults.liveCorrect && defaults.internet
-                && defaults.abbreviations && defaults.repeated);
+    EXPECT_TRUE(defaults.liveSpelling && defaults.liveCorrect && defaults.internet &&
+                defaults.abbreviations && defaults.repeated);
     EXPECT_FALSE(defaults.upcase || defaults.numbers || defaults.primaryOnly);
     EXPECT_EQ(readSpellOptions(path), defaults) << "a missing file gives the defaults";
 

@@ -1,5 +1,5 @@
-#include "QStringPrinter.h"
 #include "WordSplitter.h"
+#include "QStringPrinter.h"
 
 #include <QString>
 
@@ -51,9 +51,11 @@ TEST(WordSplitter, SplitsParagraphsIntoWordsNumbersAddressesAndAbbreviations)
         {u"'tis the workers' break", {{u"tis", W}, {u"the", W}, {u"workers", W}, {u"break", W}}},
         {u"‘quoted’ ''x''", {{u"quoted", W}, {u"x", W}}},
         // Hyphens, slashes and other inner punctuation end a word.
-        {u"well-known and/or x_y", {{u"well", W}, {u"known", W}, {u"and", W}, {u"or", W}, {u"x", W}, {u"y", W}}},
+        {u"well-known and/or x_y",
+         {{u"well", W}, {u"known", W}, {u"and", W}, {u"or", W}, {u"x", W}, {u"y", W}}},
         // Digits alone make numbers, in all their forms; letters with digits are words.
-        {u"10,000 3.5 $12 2002 10th", {{u"10", N}, {u"000", N}, {u"3", N}, {u"5", N}, {u"12", N}, {u"2002", N}, {u"10th", W}}},
+        {u"10,000 3.5 $12 2002 10th",
+         {{u"10", N}, {u"000", N}, {u"3", N}, {u"5", N}, {u"12", N}, {u"2002", N}, {u"10th", W}}},
         {u"http://harnock.example/minutes?day=1", {{u"http://harnock.example/minutes?day=1", A}}},
         {u"see www.harnock.example.", {{u"see", W}, {u"www.harnock.example", A}}},
         {u"(minutes@harnock.example)", {{u"minutes@harnock.example", A}}},
