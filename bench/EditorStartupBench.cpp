@@ -1,7 +1,7 @@
 // Start-up of the editor's window, from creation to shown, against a bare Qt
 // window holding the same controls without any of the editor's work.
 
-#include "Application.h"
+#include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "Main.h"
 #include "ProgramLocation.h"
@@ -221,13 +221,7 @@ BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    quillery::Application app(qtArgc, argv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
-                                                        QStringLiteral("2.1.0.11"),
-                                                        QStringLiteral("Harnock Inc.")});
+    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
     recordEditorControls();
     return quillery::bench::runAndReportRatios(argc, argv,
                                                {{"BM_EditorStartup", "BM_BareWindowStartup"},

@@ -2,7 +2,7 @@
 // step (finding the newest file, reading it, the whole SMTP dialogue), against
 // msmtp sending the same message to the same server in the same run.
 
-#include "Application.h"
+#include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "Clock.h"
 #include "LocalExim.h"
@@ -165,13 +165,7 @@ BENCHMARK(BM_MsmtpSend)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    quillery::Application app(qtArgc, argv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
-                                                        QStringLiteral("2.1.0.11"),
-                                                        QStringLiteral("Harnock Inc.")});
+    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
     Setup setup;
     g_setup = &setup;
     prepare(setup);

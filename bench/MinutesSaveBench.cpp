@@ -1,7 +1,7 @@
 // "Quit/Save" of a long meeting, 100 attendees with 10 KB of notes each,
 // against writing the same bytes straight to a file.
 
-#include "Application.h"
+#include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "DialogService.h"
 #include "Main.h"
@@ -112,13 +112,7 @@ BENCHMARK(BM_RawWriteSynced)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    quillery::Application app(qtArgc, argv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
-                                                        QStringLiteral("2.1.0.11"),
-                                                        QStringLiteral("Harnock Inc.")});
+    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
     LongMeeting meeting;
     g_meeting = &meeting;
     // The first save creates the file that the raw writes copy.

@@ -1,7 +1,7 @@
 // One keystroke in a notes box of 5,000 paragraphs with live spelling,
 // against the same keystroke in the same box without any highlighter.
 
-#include "Application.h"
+#include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "SpellChecker.h"
 #include "SpellingDecorator.h"
@@ -125,13 +125,7 @@ BENCHMARK(BM_KeystrokeWithoutHighlighter)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    quillery::Application app(qtArgc, argv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
-                                                        QStringLiteral("2.1.0.11"),
-                                                        QStringLiteral("Harnock Inc.")});
+    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
     // The system's dictionary; the user's files in a folder of the run's own.
     const QTemporaryDir config;
     const quillery::ScopedSpellingConfigFolder configFolder(config.path());

@@ -7,7 +7,7 @@
 // - printing 10,000 lines of the view to a PDF file, against Qt's own
 //   QTextDocument::print of the same text.
 
-#include "Application.h"
+#include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "MinutesListing.h"
 #include "ProgramLocation.h"
@@ -216,13 +216,7 @@ BENCHMARK(BM_QtDocumentPrint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    quillery::Application app(qtArgc, argv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Viewer"),
-                                                        QStringLiteral("2.1.0.4"),
-                                                        QStringLiteral("Harnock Inc.")});
+    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Viewer);
     return quillery::bench::runAndReportRatios(argc, argv,
                                                {{"BM_ViewerLoad", "BM_BarePlainTextLoad"},
                                                 {"BM_ViewerChooser", "BM_RawListingIntoListWidget"},

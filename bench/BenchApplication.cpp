@@ -1,0 +1,18 @@
+#include "BenchApplication.h"
+
+namespace quillery::bench {
+
+BenchApplication::BenchApplication(char* programName, Program program)
+    : m_argv{programName, nullptr}
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool editor = program == Program::Editor;
+    m_application = std::make_unique<Application>(
+        m_argc, m_argv,
+        ApplicationInfo{editor ? QStringLiteral("Quillery Editor") : QStringLiteral("Quillery Viewer"),
+                        editor ? QStringLiteral("2.1.0.11") : QStringLiteral("2.1.0.4"),
+                        QStringLiteral("Harnock Inc.")});
+}
+
+} // namespace quillery::bench
