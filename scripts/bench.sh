@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 for bench in build/default/bench/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
-  "$bench" "$@"
+  "$bench" --benchmark_color=false "$@"
 done
