@@ -1,5 +1,9 @@
 #include "BenchApplication.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
 namespace quillery::bench {
 
 BenchApplication::BenchApplication(char* programName, Program program)
@@ -13,6 +17,14 @@ BenchApplication::BenchApplication(char* programName, Program program)
         ApplicationInfo{editor ? QStringLiteral("Quillery Editor") : QStringLiteral("Quillery Viewer"),
                         editor ? QStringLiteral("2.1.0.11") : QStringLiteral("2.1.0.4"),
                         QStringLiteral("Harnock Inc.")});
+}
+
+void showAndSettle(QWidget& window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
 } // namespace quillery::bench

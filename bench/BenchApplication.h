@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace quillery::bench {
 
 // The application object of a benchmark: the product's own, on the offscreen
@@ -19,5 +21,9 @@ private:
     char* m_argv[2];
     std::unique_ptr<Application> m_application;
 };
+
+// Shows `window` and lets Qt deliver what showing it sends, until the
+// platform reports it exposed.
+void showAndSettle(QWidget& window);
 
 } // namespace quillery::bench

@@ -24,17 +24,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
+using quillery::bench::showAndSettle;
 
-// Shows `window` and lets Qt deliver what showing it sends, until the
-// platform reports it exposed.
-void showAndSettle(QWidget& window)
-{
-    window.show();
-    QCoreApplication::processEvents();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
+namespace {
 
 // The editor's window as a tree of plain controls: for each control of its
 // design, its kind, its parent among them (-1 for the window) and whether it

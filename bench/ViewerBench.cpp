@@ -26,17 +26,9 @@
 
 #include <memory>
 
-namespace {
+using quillery::bench::showAndSettle;
 
-// Shows `window` and lets Qt deliver what showing it sends, until the
-// platform reports it exposed.
-void showAndSettle(QWidget& window)
-{
-    window.show();
-    QCoreApplication::processEvents();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
+namespace {
 
 const QByteArray MinutesBlock =
     "Meeting Minutes for Harnock\r\n"

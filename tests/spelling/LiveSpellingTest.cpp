@@ -24,22 +24,10 @@ using test::shownMarks;
 
 namespace {
 
-// A shown notes box decorated with a loaded checker.
-class LiveSpelling : public test::SpellingTest {
+// A shown notes box decorated with a loaded checker, and the answers to its
+// dialogs.
+class LiveSpelling : public test::DecoratedBoxTest {
 protected:
-    void SetUp() override
-    {
-        SpellingTest::SetUp();
-        if (IsSkipped())
-            return;
-        checker = loadedChecker();
-        edit = std::make_unique<QTextEdit>();
-        edit->resize(420, 300);
-        decorator = new SpellingDecorator(edit.get(), *checker);
-        edit->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.get()));
-    }
-
     [[nodiscard]] bool waitForRecheck() const
     {
         return QTest::qWaitFor([&] { return !decorator->highlighter()->isRechecking(); }, 20000);
@@ -52,9 +40,6 @@ protected:
     }
 
     test::ScriptedDialogs dialogs;
-    std::unique_ptr<SpellChecker> checker;
-    std::unique_ptr<QTextEdit> edit;
-    SpellingDecorator* decorator = nullptr;
 };
 
 } // namespace

@@ -24,21 +24,8 @@ namespace {
 
 const QString CompleteNotice = QStringLiteral("The spelling check is complete.");
 
-class SpellingDialogTest : public test::SpellingTest {
+class SpellingDialogTest : public test::DecoratedBoxTest {
 protected:
-    void SetUp() override
-    {
-        SpellingTest::SetUp();
-        if (IsSkipped())
-            return;
-        checker = loadedChecker();
-        edit = std::make_unique<QTextEdit>();
-        edit->resize(420, 300);
-        decorator = new SpellingDecorator(edit.get(), *checker);
-        edit->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.get()));
-    }
-
     // Opens the dialog on `text` with the caret at `caret`.
     SpellingDialog* open(const QString& text, int caret)
     {
@@ -56,9 +43,6 @@ protected:
     }
 
     test::ScriptedDialogs dialogs;
-    std::unique_ptr<SpellChecker> checker;
-    std::unique_ptr<QTextEdit> edit;
-    SpellingDecorator* decorator = nullptr;
 };
 
 } // namespace

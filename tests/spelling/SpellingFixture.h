@@ -2,12 +2,16 @@
 
 #include "QStringPrinter.h"
 #include "SpellChecker.h"
+#include "SpellingDecorator.h"
 #include "SpellingLocations.h"
 #include "TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTextEdit>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,27 @@ protected:
 private:
     ScopedSpellingConfigFolder m_configFolder;
     ScopedDictionaryFolders m_dictionaries;
+};
+
+// A shown notes box decorated with a loaded checker.
+class DecoratedBoxTest : public SpellingTest {
+protected:
+    void SetUp() override
+    {
+        SpellingTest::SetUp();
+        if (IsSkipped())
+            return;
+        checker = loadedChecker();
+        edit = std::make_unique<QTextEdit>();
+        edit->resize(420, 300);
+        decorator = new SpellingDecorator(edit.get(), *checker);
+        edit->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.get()));
+    }
+
+    std::unique_ptr<SpellChecker> checker;
+    std::unique_ptr<QTextEdit> edit;
+    SpellingDecorator* decorator = nullptr;
 };
 
 } // namespace quillery::test
