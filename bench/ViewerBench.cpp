@@ -136,7 +136,7 @@ void BM_ViewerChooser(benchmark::State& state)
     for (auto _ : state) {
         // What the main window's creation does for the chooser.
         TForm3 chooser(*viewer.form);
-        chooser.ListBox1->addItems(quillery::chooserList(folder));
+        chooser.ShowEntries(quillery::chooserList(folder));
         showAndSettle(chooser);
         chooser.ListBox1->setCurrentRow(0);
     }

@@ -4,11 +4,11 @@
 
 namespace quillery {
 
-QByteArray commentBlock(const QStringList& lines)
+QByteArray commentBlock(const QStringList& lines, TextEncoding encoding)
 {
     QByteArray block("\r\n");
     for (const QString& line : lines) {
-        block += line.toLocal8Bit();
+        block += encodeText(line, encoding);
         block += "\r\n";
     }
     return block;
@@ -17,7 +17,12 @@ QByteArray commentBlock(const QStringList& lines)
 void appendCommentBlock(const QString& path, const QStringList& lines)
 {
     AppendFile file(path);
-    file.write(commentBlock(lines));
+    QByteArray block = commentBlock(lines);
+    // A comment of plain ASCII reads alike in either encoding; any other is
+    // written in the file's own, read while the file is locked.
+    if (!isAscii(block))
+        block = commentBlock(lines, encodingOf(file.content()));
+    file.write(block);
     file.close();
 }
 

@@ -2,14 +2,19 @@
 
 #include "AtomicFileWriter.h"
 #include "FileErrors.h"
+#include "FileLock.h"
+#include "LineBreaks.h"
 #include "PathLimits.h"
+#include "TextEncoding.h"
 #include "TextFile.h"
 #include "UserError.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace quillery {
 
@@ -17,44 +22,42 @@ namespace {
 
 class LineWriter {
 public:
-    explicit LineWriter(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+    explicit LineWriter(qsizetype expectedSize) { m_text.reserve(expectedSize); }
 
+    // A one-line item: a line break that slipped into a one-line value would
+    // end the line early and break the file's CR LF rule.
     void line(const QString& text)
     {
-        m_bytes += text.toLocal8Bit();
-        m_bytes += "\r\n";
+        m_text += lineBreaksToSpaces(text);
+        m_text += QLatin1String("\r\n");
     }
     void line(const char* text = "")
     {
-        m_bytes += text;
-        m_bytes += "\r\n";
+        m_text += QLatin1String(text);
+        m_text += QLatin1String("\r\n");
     }
     void field(const char* label, const QString& value)
     {
-        m_bytes += label;
+        m_text += QLatin1String(label);
         line(value);
     }
     // Notes take one line per paragraph, whatever line ends they hold.
     void notes(const QString& text)
     {
-        QByteArray bytes = text.toLocal8Bit();
-        if (bytes.contains('\r')) {
-            bytes.replace("\r\n", "\n");
-            bytes.replace('\r', '\n');
+        QString lines = text;
+        if (lines.contains(QLatin1Char('\r'))) {
+            lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         }
-        qsizetype start = 0;
-        for (qsizetype end; (end = bytes.indexOf('\n', start)) >= 0; start = end + 1) {
-            m_bytes.append(bytes.constData() + start, end - start);
-            m_bytes += "\r\n";
-        }
-        m_bytes.append(bytes.constData() + start, bytes.size() - start);
-        m_bytes += "\r\n";
+        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        m_text += lines;
+        m_text += QLatin1String("\r\n");
     }
 
-    [[nodiscard]] QByteArray bytes() const { return m_bytes; }
+    [[nodiscard]] QString text() const { return m_text; }
 
 private:
-    QByteArray m_bytes;
+    QString m_text;
 };
 
 // Room for the fixed lines and every value, each a little larger once its
@@ -74,7 +77,7 @@ QByteArray closingLines()
 
 } // namespace
 
-QByteArray formatMinutes(const MinutesContent& m)
+QString formatMinutesText(const MinutesContent& m)
 {
     LineWriter out(expectedSize(m));
     out.field("Meeting Minutes for ", m.company);
@@ -132,54 +135,168 @@ QByteArray formatMinutes(const MinutesContent& m)
     out.line();
     out.line(ClosingHeading);
     out.line(ClosingUnderline);
-    return out.bytes();
+    return out.text();
+}
+
+QByteArray formatMinutes(const MinutesContent& m)
+{
+    return encodeText(formatMinutesText(m), TextEncoding::Utf8);
 }
 
 std::optional<QByteArray> commentsOf(const QByteArray& file)
 {
-    // The heading stands on a line of its own; the first one is the editor's,
-    // so nothing a reader appended can be mistaken for it.
+    // The heading stands on a line of its own. Notes and comments may hold
+    // the same two lines, and then nothing in the file tells which pair is
+    // the editor's: the comments are known only when the pair is there once.
     const QByteArray closing = closingLines();
+    std::optional<QByteArray> comments;
     qsizetype at = 0;
     while ((at = file.indexOf(closing, at)) >= 0) {
-        if (at == 0 || file.at(at - 1) == '\n')
-            return file.sliced(at + closing.size());
+        if (at == 0 || file.at(at - 1) == '\n') {
+            if (comments)
+                return std::nullopt;
+            comments = file.sliced(at + closing.size());
+        }
         at += 1;
     }
-    return std::nullopt;
+    return comments;
 }
 
-void saveMinutes(const QString& path, const QByteArray& minutes)
+namespace {
+
+// The old file of the day, open for reading and writing and locked against
+// the viewer until the new one has taken its place, so that a comment
+// cannot be appended to it in between and lost.
+class LockedFile {
+public:
+    explicit LockedFile(const QString& path)
+        : m_path(path)
+    {
+        m_file = openFile(path, "r+b");
+        if (m_file == nullptr)
+            throwFileError(lastErrorOr(EIO), path);
+        if (!lockFile(m_file, FileLock::Exclusive)) {
+            const int error = lastErrorOr(EWOULDBLOCK);
+            release();
+            throwFileError(error, path);
+        }
+    }
+    ~LockedFile() { release(); }
+
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    [[nodiscard]] std::FILE* file() const { return m_file; }
+    [[nodiscard]] QByteArray readAll() const { return readRest(m_file, m_path); }
+
+    void release()
+    {
+        if (m_file != nullptr)
+            std::fclose(std::exchange(m_file, nullptr));
+    }
+
+private:
+    QString m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// What the old file holds and what of it the new file keeps.
+struct Carried {
+    QByteArray comments;
+    TextEncoding encoding = TextEncoding::Utf8;
+    // The old file must be kept beside the new one: its comments are not
+    // known, or cannot keep their bytes.
+    bool keepOld = false;
+};
+
+Carried carryOver(const QByteArray& previous, const QString& minutes)
+{
+    Carried carried;
+    const TextEncoding old = encodingOf(previous);
+    const std::optional<QByteArray> comments = commentsOf(previous);
+    carried.keepOld = !comments;
+    if (old == TextEncoding::Windows1252 && canEncode(minutes, old)) {
+        // The new minutes in the old file's encoding keep the readers'
+        // comments byte for byte and the file in one encoding.
+        carried.encoding = old;
+        carried.comments = comments.value_or(QByteArray());
+    } else if (comments) {
+        carried.comments = old == TextEncoding::Utf8
+            ? *comments
+            : encodeText(decodeText(*comments, old), TextEncoding::Utf8);
+        carried.keepOld = carried.keepOld || old != TextEncoding::Utf8;
+    }
+    return carried;
+}
+
+// Keeps `previous` beside `path` under a name no file has yet: path.bak,
+// then path.2.bak and so on, so that no earlier copy is replaced. Returns
+// the name.
+QString keepBackup(const QString& path, const QByteArray& previous)
+{
+    AtomicFileWriter backup(path + QStringLiteral(".bak"));
+    backup.write(previous);
+    for (int n = 1;; ++n) {
+        try {
+            backup.commitAsNew();
+            return path + (n == 1 ? QStringLiteral(".bak") : QStringLiteral(".%1.bak").arg(n));
+        } catch (const FileError& error) {
+            if (error.errorNumber() != EEXIST || n == 99)
+                throw;
+            backup.retarget(path + QStringLiteral(".%1.bak").arg(n + 1));
+        }
+    }
+}
+
+} // namespace
+
+void saveMinutes(const QString& path, const QString& minutes)
 {
     if (isPathTooLong(path))
         throw UserError(QStringLiteral("Invalid filename"));
     if (QFileInfo(path).isDir())
         throwFileError(EISDIR, path);
 
-    // The old file stays locked until the new one has taken its place, so a
-    // comment cannot be appended to it in between and lost.
-    std::optional<TextFileReader> old;
-    QByteArray carriedOver;
+    std::optional<LockedFile> old;
+    QByteArray previous;
+    Carried carried;
     if (QFileInfo::exists(path)) {
-        old.emplace(path, FileLock::Exclusive);
-        const QByteArray previous = old->readAll();
-        if (const std::optional<QByteArray> comments = commentsOf(previous)) {
-            carriedOver = *comments;
-        } else {
-            AtomicFileWriter backup(path + QStringLiteral(".bak"));
-            backup.write(previous);
-            backup.commit();
-        }
+        old.emplace(path);
+        previous = old->readAll();
+        carried = carryOver(previous, minutes);
     }
+    const QByteArray bytes = encodeText(minutes, carried.encoding) + carried.comments;
 
-    AtomicFileWriter writer(path);
-    writer.write(minutes);
-    writer.write(carriedOver);
+    std::optional<AtomicFileWriter> writer;
+    try {
+        writer.emplace(path);
+    } catch (const FileError&) {
+        // A folder that takes no new file: the day's file is rewritten in
+        // place, under its lock, and is back as it was if that fails.
+        if (!old || carried.keepOld)
+            throw;
+        rewriteInPlace(old->file(), path, previous, bytes);
+        return;
+    }
+    writer->write(bytes);
+    writer->sync();
+    // The old file is kept beside only once the new one is safely on the
+    // disk, and taken away again if the new one cannot take its place: after
+    // a failure the folder holds what it held before.
+    QString backup;
+    if (old && carried.keepOld)
+        backup = keepBackup(path, previous);
 #ifdef _WIN32
     // Windows replaces no file that is open; the lock ends a moment early.
     old.reset();
 #endif
-    writer.commit();
+    try {
+        writer->commit();
+    } catch (const UserError&) {
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        throw;
+    }
 }
 
 } // namespace quillery

@@ -44,25 +44,38 @@ struct MinutesContent {
 inline constexpr auto ClosingHeading = "Comments/Suggetions/Opinions";
 inline constexpr auto ClosingUnderline = "============================";
 
-// The minutes file as the editor writes it: every line ending in CR LF, the
-// values as the locale's 8-bit text exactly as they stand, notes one line per
-// paragraph. A custom field is written only when its caption differs from its
-// own default ("Custom1" for the first, and so on).
+// The text of the minutes file as the editor writes it: every line ending in
+// CR LF, the values exactly as they stand (a line break in a one-line value
+// becomes a space), notes one line per paragraph. A custom field is written
+// only when its caption differs from its own default ("Custom1" for the
+// first, and so on).
+[[nodiscard]] QString formatMinutesText(const MinutesContent& minutes);
+
+// formatMinutesText() as the bytes of a new file, in UTF-8.
 [[nodiscard]] QByteArray formatMinutes(const MinutesContent& minutes);
 
 // The readers' comments of a minutes file: everything after the editor's
-// closing heading and its underline, or nothing when `file` has no such
-// heading.
+// closing heading and its underline. Nothing when `file` has no such
+// heading, or holds it more than once (notes or comments that repeat it),
+// since then the editor's own cannot be told from the others.
 [[nodiscard]] std::optional<QByteArray> commentsOf(const QByteArray& file);
 
-// Writes `minutes` to `path` so that no reader ever finds a partial file.
-// When a file is already there, it is locked against the viewer while it is
-// read and replaced; its readers' comments are carried over to the end of the
-// new file, and a file without the closing heading is first kept beside it as
-// `path` + ".bak". After any failure the old file is untouched and no
-// temporary file is left. Throws UserError with the file error messages; a
-// path the platform cannot name gives "Invalid filename" before anything is
-// touched.
-void saveMinutes(const QString& path, const QByteArray& minutes);
+// Writes the text `minutes` (formatMinutesText) to `path` so that no reader
+// ever finds a partial file. A new file is UTF-8. When a file is already
+// there, it is locked against the viewer while it is read and replaced:
+// - its readers' comments (commentsOf) are carried over byte for byte to the
+//   end of the new file, which takes the old file's encoding for that;
+// - a file whose comments are not known, or a Windows-1252 file whose
+//   comments cannot keep their bytes because the new minutes hold characters
+//   that Windows-1252 lacks (the new file is UTF-8 then, the comments
+//   converted), is also kept whole beside it as `path` + ".bak" (or ".2.bak"
+//   and so on, never replacing an earlier copy);
+// - in a folder that takes no new file, the file is rewritten in place under
+//   its lock, and holds its old bytes again should that fail.
+// After any failure the folder holds what it held before: the old file
+// untouched, no temporary file, no new backup. Throws UserError with the file
+// error messages; a path the platform cannot name gives "Invalid filename"
+// before anything is touched.
+void saveMinutes(const QString& path, const QString& minutes);
 
 } // namespace quillery

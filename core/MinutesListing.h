@@ -12,7 +12,9 @@ inline const QString TodayItem = QStringLiteral("Today");
 // The names (without folder) of every entry of `folder` whose name matches
 // "*.mnt" in any letter case: files, hidden files, links and folders alike,
 // in the order in which the platform's directory listing yields them, not
-// sorted. Empty when the folder holds none or cannot be listed.
+// sorted. A name that is not valid UTF-8 is kept as FileNames.h says, so
+// that it opens; displayFileName() shows it. Empty when the folder holds
+// none or cannot be listed.
 [[nodiscard]] QStringList listMinutesFiles(const QString& folder);
 
 // The chooser's list: TodayItem, then listMinutesFiles(folder).

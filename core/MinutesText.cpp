@@ -1,5 +1,6 @@
 #include "MinutesText.h"
 
+#include "TextEncoding.h"
 #include "TextFile.h"
 
 namespace quillery {
@@ -7,7 +8,10 @@ namespace quillery {
 QString minutesText(const QByteArray& bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
-    return QString::fromLocal8Bit(bytes.constData(), zero < 0 ? bytes.size() : zero);
+    if (zero < 0)
+        return decodeFileText(bytes);
+    // The encoding is the whole file's, also of the part that is shown.
+    return decodeText(QByteArrayView(bytes).first(zero), encodingOf(bytes));
 }
 
 QString readMinutesText(const QString& path)

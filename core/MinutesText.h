@@ -6,9 +6,9 @@
 namespace quillery {
 
 // The text that the viewer shows for the bytes of a minutes file: the bytes
-// up to, not including, the first zero byte, read in the locale's 8-bit
-// encoding. Bytes that are not valid in it become replacement characters;
-// line ends stay as they are.
+// up to, not including, the first zero byte, read in the file's encoding
+// (UTF-8 when the whole file is valid UTF-8, Windows-1252 otherwise; see
+// TextEncoding.h). Line ends stay as they are.
 [[nodiscard]] QString minutesText(const QByteArray& bytes);
 
 // Reads the whole file at `path` in one go under a shared lock (other readers

@@ -1,5 +1,6 @@
 #include "PrinterDevice.h"
 
+#include "PrintSubmission.h"
 #include "UserError.h"
 
 #include <QPrinter>
@@ -72,7 +73,11 @@ void PrinterDevice::newPage()
 
 void PrinterDevice::endDocument()
 {
-    if (!m_painter.end())
+    // A job for a print queue is handed to the print system when the painter
+    // ends; a queue that refuses it still lets the end succeed.
+    const bool toQueue =
+        m_printer.outputFormat() == QPrinter::NativeFormat && m_printer.outputFileName().isEmpty();
+    if (!m_painter.end() || (toQueue && lastPrintSubmissionRefused()))
         throw UserError(QStringLiteral("Printing on \"%1\" failed").arg(printerName()));
 }
 

@@ -36,7 +36,8 @@ public:
     void drawText(int x, int y, QStringView text) override;
     // Throws `Printing on "<printer>" failed` when the printer refuses.
     void newPage() override;
-    // Throws `Printing on "<printer>" failed` when the job cannot be ended.
+    // Throws `Printing on "<printer>" failed` when the job cannot be ended or
+    // the printer's queue refuses it.
     void endDocument() override;
 
 private:

@@ -1,12 +1,13 @@
 #include "ProfileFile.h"
 
+#include "AtomicFileWriter.h"
+#include "FileNames.h"
+#include "TextFile.h"
 #include "UserError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstddef>
 #include <optional>
@@ -27,8 +28,13 @@ struct Line {
 };
 
 struct Document {
+    // A UTF-8 byte-order mark at the start of the file, as Windows Notepad
+    // saves one: not part of the first line, and kept when the file is
+    // written again.
+    QByteArray byteOrderMark;
     std::vector<Line> lines;
     QByteArray lineEnd = QByteArrayLiteral("\r\n");
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 enum class LineKind { Other, Header, Entry };
@@ -78,16 +84,23 @@ struct ParsedLine {
             trimmed(value).toByteArray()};
 }
 
-[[nodiscard]] bool sameName(const QByteArray& bytes, const QString& name)
+[[nodiscard]] bool sameName(const QByteArray& bytes, const QString& name, TextEncoding encoding)
 {
-    return QString::compare(QString::fromLocal8Bit(bytes), name, Qt::CaseInsensitive) == 0;
+    return QString::compare(decodeText(bytes, encoding), name, Qt::CaseInsensitive) == 0;
 }
 
-[[nodiscard]] Document split(const QByteArray& bytes)
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+[[nodiscard]] Document split(const QByteArray& bytes, TextEncoding encoding)
 {
     Document document;
+    document.encoding = encoding;
     bool lineEndKnown = false;
     qsizetype start = 0;
+    if (bytes.startsWith(Utf8ByteOrderMark)) {
+        document.byteOrderMark = bytes.first(3);
+        start = 3;
+    }
     while (start < bytes.size()) {
         const qsizetype lf = bytes.indexOf('\n', start);
         if (lf < 0) {
@@ -109,56 +122,83 @@ struct ParsedLine {
 
 [[nodiscard]] QByteArray join(const Document& document)
 {
-    QByteArray bytes;
+    QByteArray bytes = document.byteOrderMark;
     for (const Line& line : document.lines)
         bytes += line.text + line.end;
     return bytes;
 }
 
-// Reading never fails: a file that cannot be read is as good as absent.
-[[nodiscard]] Document loadForReading(const QString& path)
+// The file's bytes, or nothing when it is absent or no ordinary file: a
+// pipe or a device in its place would never end a read.
+[[nodiscard]] std::optional<QByteArray> readFileBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return split(file.readAll());
+    if (!isRegularFile(path))
+        return std::nullopt;
+    std::FILE* file = openFile(path, "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+    return readRest(file, path);
 }
 
 [[nodiscard]] UserError writeError(const QString& path)
 {
-    return UserError(QStringLiteral("Unable to write to %1").arg(path));
+    return UserError(QStringLiteral("Unable to write to %1").arg(displayFileName(path)));
 }
 
 // A write rewrites the whole file, so a file that exists but cannot be read
 // must stop the write instead of being replaced by the one new entry.
-[[nodiscard]] std::optional<Document> loadForWriting(const QString& path)
+[[nodiscard]] std::optional<QByteArray> bytesForWriting(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isDir())
-        throw writeError(path);
-    if (!info.exists())
+    if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    // A read-only settings file is the user's wish that it stays as it is.
-    if (!info.isWritable())
+    // A read-only settings file is the user's wish that it stays as it is;
+    // a folder, pipe or device in its place is no settings file to replace.
+    if (!isRegularFile(path) || !info.isWritable())
         throw writeError(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw writeError(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw writeError(path);
-    return split(bytes);
+    try {
+        if (std::optional<QByteArray> bytes = readFileBytes(path))
+            return bytes;
+    } catch (const UserError&) {
+    }
+    throw writeError(path);
 }
 
 void save(const QString& path, const Document& document)
 {
-    QSaveFile file(path);
-    // In a folder that takes no new files, a writable file is still written,
-    // in place.
-    file.setDirectWriteFallback(true);
-    const QByteArray bytes = join(document);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        replaceFileContent(path, join(document));
+    } catch (const UserError&) {
         throw writeError(path);
+    }
+}
+
+// A file of plain ASCII reads alike in both encodings; what is written into
+// it keeps the encoding of the file as it was last seen (`lastSeen`), so
+// that a Windows-1252 file stays one when, say, its only non-ASCII entries
+// are erased and written again.
+[[nodiscard]] Document parseFile(const QByteArray& bytes, TextEncoding& lastSeen)
+{
+    if (!isAscii(bytes))
+        lastSeen = encodingOf(bytes);
+    return split(bytes, lastSeen);
+}
+
+[[nodiscard]] Document loadForReading(const QString& path, TextEncoding& lastSeen)
+{
+    try {
+        if (const std::optional<QByteArray> bytes = readFileBytes(path))
+            return parseFile(*bytes, lastSeen);
+    } catch (const UserError&) {
+        // Reading never fails: a file that cannot be read is as good as absent.
+    }
+    return parseFile({}, lastSeen);
+}
+
+[[nodiscard]] Document loadForWriting(const QString& path, TextEncoding& lastSeen)
+{
+    return parseFile(bytesForWriting(path).value_or(QByteArray()), lastSeen);
 }
 
 // A section runs from its header up to the next header of any name.
@@ -181,7 +221,7 @@ struct SectionRange {
 {
     for (std::size_t i = from; i < document.lines.size(); ++i) {
         const ParsedLine parsed = parseLine(document.lines[i].text);
-        if (parsed.kind == LineKind::Header && sameName(parsed.name, name))
+        if (parsed.kind == LineKind::Header && sameName(parsed.name, name, document.encoding))
             return SectionRange{i, sectionEnd(document, i)};
     }
     return std::nullopt;
@@ -193,9 +233,9 @@ struct SectionRange {
     return parsed.kind == LineKind::Entry && !parsed.name.isEmpty();
 }
 
-[[nodiscard]] QString decodeValue(const QByteArray& bytes)
+[[nodiscard]] QString decodeValue(const QByteArray& bytes, TextEncoding encoding)
 {
-    QString value = QString::fromLocal8Bit(bytes);
+    QString value = decodeText(bytes, encoding);
     if (value.size() >= 2 && value.front() == value.back()
         && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
         value = value.sliced(1, value.size() - 2);
@@ -206,12 +246,12 @@ struct SectionRange {
     return value;
 }
 
-[[nodiscard]] QByteArray encodeValue(const QString& value)
+[[nodiscard]] QByteArray encodeValue(const QString& value, TextEncoding encoding)
 {
     QString oneLine = value;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return oneLine.toLocal8Bit();
+    return encodeText(oneLine, encoding);
 }
 
 // Puts `text` on a new line after line `index`, giving that line a line end
@@ -236,7 +276,7 @@ void appendSection(Document& document, const QString& section, QByteArray entry)
         if (!trimmed(last.text).isEmpty())
             document.lines.push_back({{}, document.lineEnd});
     }
-    document.lines.push_back({'[' + section.toLocal8Bit() + ']', document.lineEnd});
+    document.lines.push_back({'[' + encodeText(section, document.encoding) + ']', document.lineEnd});
     document.lines.push_back({std::move(entry), document.lineEnd});
 }
 
@@ -250,27 +290,27 @@ ProfileFile::ProfileFile(QString path)
 QString ProfileFile::readString(const QString& section, const QString& key,
                                 const QString& defaultValue) const
 {
-    const Document document = loadForReading(m_path);
+    const Document document = loadForReading(m_path, m_encoding);
     const std::optional<SectionRange> range = findSection(document, section);
     if (!range)
         return defaultValue;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
         const ParsedLine parsed = parseLine(document.lines[i].text);
-        if (isNamedEntry(parsed) && sameName(parsed.name, key))
-            return decodeValue(parsed.value);
+        if (isNamedEntry(parsed) && sameName(parsed.name, key, document.encoding))
+            return decodeValue(parsed.value, document.encoding);
     }
     return defaultValue;
 }
 
 void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    std::optional<Document> loaded = loadForWriting(m_path);
-    Document document = loaded ? std::move(*loaded) : Document{};
-    const QByteArray encodedValue = encodeValue(value);
+    Document document = loadForWriting(m_path, m_encoding);
+    const QByteArray encodedValue = encodeValue(value, document.encoding);
+    const QByteArray entry = encodeText(key, document.encoding) + '=' + encodedValue;
 
     const std::optional<SectionRange> range = findSection(document, section);
     if (!range) {
-        appendSection(document, section, key.toLocal8Bit() + '=' + encodedValue);
+        appendSection(document, section, entry);
         save(m_path, document);
         return;
     }
@@ -278,8 +318,11 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
     std::size_t lastContent = range->header;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
         const ParsedLine parsed = parseLine(document.lines[i].text);
-        if (isNamedEntry(parsed) && sameName(parsed.name, key)) {
-            document.lines[i].text = parsed.name + '=' + encodedValue;
+        if (isNamedEntry(parsed) && sameName(parsed.name, key, document.encoding)) {
+            // A value that reads as it stands keeps its line byte for byte,
+            // quotes, blanks and bytes of another machine included.
+            if (decodeValue(parsed.value, document.encoding) != value)
+                document.lines[i].text = parsed.name + '=' + encodedValue;
             save(m_path, document);
             return;
         }
@@ -288,16 +331,15 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
     }
     // After the section's last entry, so that blank lines and comments that
     // set off the next section stay in front of it.
-    insertLineAfter(document, lastContent, key.toLocal8Bit() + '=' + encodedValue);
+    insertLineAfter(document, lastContent, entry);
     save(m_path, document);
 }
 
 void ProfileFile::eraseSection(const QString& section)
 {
-    std::optional<Document> loaded = loadForWriting(m_path);
-    if (!loaded)
+    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return;
-    Document& document = *loaded;
+    Document document = loadForWriting(m_path, m_encoding);
     bool erased = false;
     std::size_t from = 0;
     while (const std::optional<SectionRange> range = findSection(document, section, from)) {
@@ -315,7 +357,7 @@ void ProfileFile::eraseSection(const QString& section)
 
 QStringList ProfileFile::readSectionKeys(const QString& section) const
 {
-    const Document document = loadForReading(m_path);
+    const Document document = loadForReading(m_path, m_encoding);
     const std::optional<SectionRange> range = findSection(document, section);
     QStringList keys;
     if (!range)
@@ -324,7 +366,7 @@ QStringList ProfileFile::readSectionKeys(const QString& section) const
         const ParsedLine parsed = parseLine(document.lines[i].text);
         if (!isNamedEntry(parsed))
             continue;
-        const QString name = QString::fromLocal8Bit(parsed.name);
+        const QString name = decodeText(parsed.name, document.encoding);
         if (!keys.contains(name, Qt::CaseInsensitive))
             keys.append(name);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,19 +24,28 @@ namespace quillery {
 //   with an empty value gives the empty text.
 // - A value enclosed in one matching pair of double or single quotes is read
 //   without them; a value ends at a NUL byte and is cut at 2047 characters.
-// - The file is 8-bit text in the locale's encoding; LF and CR LF line ends
-//   are both read.
+// - The file is 8-bit text: UTF-8 when all of it is valid UTF-8, otherwise
+//   Windows-1252 (TextEncoding.h); names and values are the characters their
+//   bytes mean. A UTF-8 byte-order mark at the start of the file is skipped.
+//   LF and CR LF line ends are both read. A pipe, socket or device in the
+//   file's place reads as an absent file.
 //
 // Writing:
 // - A key that exists gets its value replaced in place; otherwise the entry
 //   is added after the last entry of its section; a missing section is added
 //   at the end of the file; a missing file is created (its folder must exist).
-// - Lines that a write does not change stay byte for byte as they were. A
-//   file keeps its own line ends; a new file gets CR LF.
+// - Lines that a write does not change stay byte for byte as they were, and
+//   so does the entry of a key written with the value it already reads as. A
+//   file keeps its own line ends, its byte-order mark and its encoding (a new
+//   file is UTF-8); a character that a Windows-1252 file cannot hold is
+//   written as "?".
+// - The file reaches the disk whole or not at all (AtomicFileWriter, or a
+//   rewrite in place in a folder that takes no new files).
 // - Line breaks in a value would start new entries: they are written as
 //   blanks.
 // - A write that the system refuses throws UserError
-//   "Unable to write to <path>".
+//   "Unable to write to <path>", the file's bytes unchanged; so does a write
+//   to a folder, pipe or device in the file's place.
 class ProfileFile {
 public:
     explicit ProfileFile(QString path);
@@ -58,6 +69,8 @@ public:
 
 private:
     QString m_path;
+    // The encoding of the file's non-ASCII text when it was last read.
+    mutable TextEncoding m_encoding = TextEncoding::Utf8;
 };
 
 } // namespace quillery

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "SmtpConnection.h"
+#include "SmtpReply.h"
 #include "UserError.h"
 
 #include <QDeadlineTimer>
@@ -17,41 +18,20 @@ constexpr qsizetype ChunkSize = 64 * 1024;
 // awaited.
 constexpr std::chrono::milliseconds FarewellLimit{2'000};
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-struct Reply {
-    int code = 0; // 0 for a line that is no reply at all
-    QByteArray line;
-};
-
-// One reply, multi-line ones ("250-...", "250 ...") included; the whole
-// reply must arrive within `limit`.
-Reply readReply(SmtpConnection& connection, std::chrono::milliseconds limit)
-{
-    const QDeadlineTimer deadline(limit);
-    for (;;) {
-        QByteArray line = connection.readLine(deadline);
-        const bool wellFormed = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1])
-            && isDigit(line[2]) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
-        if (!wellFormed)
-            return {0, std::move(line)};
-        if (line.size() > 3 && line[3] == '-')
-            continue;
-        return {line.left(3).toInt(), std::move(line)};
-    }
-}
-
+// Reads one reply, multi-line ones ("250-...", "250 ...") included, and
+// requires its code; the whole reply must arrive within `limit`. A reply
+// that breaks the protocol ends the send as a refusal does.
 void expectReply(SmtpConnection& connection, int required, std::chrono::milliseconds limit)
 {
-    const Reply reply = readReply(connection, limit);
-    if (reply.code == required)
+    const QDeadlineTimer deadline(limit);
+    SmtpReply reply;
+    while (reply.addLine(connection.readLine(deadline)) == SmtpReply::Status::Incomplete) {
+    }
+    if (reply.code() == required)
         return;
-    if (reply.line.isEmpty())
+    if (reply.shownLine().isEmpty())
         throw UserError(QStringLiteral("The mail server sent an empty reply"));
-    throw UserError(QString::fromLocal8Bit(reply.line));
+    throw UserError(QString::fromLocal8Bit(reply.shownLine()));
 }
 
 void command(SmtpConnection& connection, const QByteArray& line, int required,
@@ -134,7 +114,7 @@ void SmtpClient::send(const MailMessage& message)
     status(QStringLiteral("  Sending Message: ") + subject);
     status(QStringLiteral("Connecting to ") + m_host);
 
-    SmtpConnection connection(m_connectLimit, m_replyLimit);
+    SmtpConnection connection(m_connectLimit, m_stallLimit);
     connection.open(m_host, m_port);
     status(QStringLiteral("Socket Connected"));
 

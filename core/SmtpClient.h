@@ -14,7 +14,8 @@ namespace quillery {
 // sends one message per connection and reports each step of the dialogue as
 // a progress text; it never shows anything itself. Every wait is bounded:
 // resolving and connecting by the connect limit, each server reply by the
-// reply limit, which also bounds how long the server may stop taking data.
+// reply limit, and handing over the commands and the message by the stall
+// limit: the longest time the server may take no data at all.
 class SmtpClient {
 public:
     using StatusHandler = std::function<void(const QString&)>;
@@ -22,6 +23,7 @@ public:
     static constexpr quint16 DefaultPort = 25;
     static constexpr std::chrono::milliseconds DefaultConnectLimit{30'000};
     static constexpr std::chrono::milliseconds DefaultReplyLimit{60'000};
+    static constexpr std::chrono::milliseconds DefaultStallLimit{60'000};
 
     // The mail server: a name or a numeric address.
     void setHost(const QString& host) { m_host = host; }
@@ -32,6 +34,7 @@ public:
 
     void setConnectLimit(std::chrono::milliseconds limit) { m_connectLimit = limit; }
     void setReplyLimit(std::chrono::milliseconds limit) { m_replyLimit = limit; }
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
     // Receives each progress text as it happens, in the sending thread.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
@@ -53,9 +56,12 @@ public:
     // begins with "." gets one more in front.
     // Throws UserError: the checks' messages; the resolver's or socket's
     // message; "The mail server <host> could not be reached in time"; "The
-    // mail server did not answer in time"; for a reply with another code than
-    // the one required, the server's reply line (the last line of a
-    // multi-line reply, cut to 512 bytes). A failure after connecting closes
+    // mail server did not answer in time" when a reply or the server's
+    // taking data keeps us waiting beyond its limit; for a reply with another
+    // code than the one required, the server's reply line (the last line of a
+    // multi-line reply, cut to 512 bytes); for a reply that breaks the
+    // protocol (see SmtpReply), its first line when its lines carry different
+    // codes, or else the malformed line. A failure after connecting closes
     // the connection and still reports "Disconnecting" and "Disconnected".
     void send(const MailMessage& message);
 
@@ -66,6 +72,7 @@ private:
     quint16 m_port = DefaultPort;
     std::chrono::milliseconds m_connectLimit = DefaultConnectLimit;
     std::chrono::milliseconds m_replyLimit = DefaultReplyLimit;
+    std::chrono::milliseconds m_stallLimit = DefaultStallLimit;
     StatusHandler m_status;
 };
 

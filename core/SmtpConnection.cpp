@@ -23,6 +23,8 @@ constexpr qint64 WriteHighWater = 256 * 1024;
 // What Qt may read ahead from the server; a server that floods us fills this
 // and then waits.
 constexpr qint64 ReadBufferSize = 64 * 1024;
+// How often a write that waits offers its bytes again.
+constexpr std::chrono::milliseconds ProgressSlice{50};
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -121,17 +123,35 @@ void SmtpConnection::write(QByteArrayView bytes)
     if (m_socket.state() != QAbstractSocket::ConnectedState
         || m_socket.write(bytes.data(), bytes.size()) != bytes.size())
         throw UserError(socketError());
-    while (m_socket.bytesToWrite() > WriteHighWater) {
-        if (!m_socket.waitForBytesWritten(int(m_stallLimit.count())))
-            failWaiting(QDeadlineTimer(QDeadlineTimer::Forever));
-    }
+    sendUntilAtMost(WriteHighWater);
 }
 
 void SmtpConnection::flush()
 {
-    while (m_socket.bytesToWrite() > 0) {
-        if (!m_socket.waitForBytesWritten(int(m_stallLimit.count())))
-            failWaiting(QDeadlineTimer(QDeadlineTimer::Forever));
+    sendUntilAtMost(0);
+}
+
+void SmtpConnection::sendUntilAtMost(qint64 unsent)
+{
+    QDeadlineTimer stall(m_stallLimit);
+    while (m_socket.bytesToWrite() > unsent) {
+        const qint64 before = m_socket.bytesToWrite();
+        // The system reports room to write only once a large share of its
+        // send buffer is free, which a server that reads slowly but steadily
+        // may take far longer than the stall limit to make. Offering the
+        // bytes again every slice hands over whatever room its reading made,
+        // so the stall limit counts only time in which the server takes
+        // nothing at all.
+        m_socket.flush();
+        if (m_socket.bytesToWrite() == before)
+            m_socket.waitForBytesWritten(
+                int(std::min<qint64>(ProgressSlice.count(), stall.remainingTime())));
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            throw UserError(socketError());
+        if (m_socket.bytesToWrite() < before)
+            stall.setRemainingTime(m_stallLimit);
+        else if (stall.hasExpired())
+            throw UserError(QStringLiteral("The mail server did not answer in time"));
     }
 }
 

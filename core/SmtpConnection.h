@@ -15,8 +15,9 @@ namespace quillery {
 // in the calling thread (no events are processed meanwhile) and returns when
 // it is done, or throws UserError. Waits are bounded: connecting, name
 // resolution included, by the connect limit; each read by the caller's
-// deadline; writing by the stall limit, the longest time the server may take
-// to accept any further bytes. The connection is closed with the object.
+// deadline; writing by the stall limit, the longest time in which the server
+// takes no bytes at all (a server that keeps reading, however slowly, is
+// never cut off). The connection is closed with the object.
 class SmtpConnection {
 public:
     // The longest reply line kept; the rest of a longer line is read and
@@ -59,6 +60,9 @@ public:
     void close(QByteArrayView farewell, std::chrono::milliseconds limit);
 
 private:
+    // Waits until no more than `unsent` bytes are left to send; throws as
+    // write().
+    void sendUntilAtMost(qint64 unsent);
     [[noreturn]] void failWaiting(const QDeadlineTimer& deadline);
     [[nodiscard]] QString socketError() const;
 

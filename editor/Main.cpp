@@ -10,6 +10,7 @@
 #include "ErrorHandler.h"
 #include "MinutesListing.h"
 #include "NewestMinutes.h"
+#include "OneLineField.h"
 #include "OutputFolder.h"
 #include "ProgramLocation.h"
 #include "ShellOpen.h"
@@ -34,9 +35,12 @@ using namespace quillery;
 
 namespace {
 
+// Every field of the window holds one line of the minutes or the settings.
 QLineEdit* newEdit(QWidget* parent, const char* name, int left, int top, int width, int height = 21)
 {
-    return place(new QLineEdit(parent), name, left, top, width, height);
+    auto* edit = new QLineEdit(parent);
+    keepOnOneLine(*edit);
+    return place(edit, name, left, top, width, height);
 }
 
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption, int left,
@@ -444,7 +448,7 @@ void TForm1::Button1Click()
 {
     if (CheckBox1->isChecked())
         MailNewestMinutes();
-    saveMinutes(OutputFilePath, formatMinutes(GatherMinutes()));
+    saveMinutes(OutputFilePath, formatMinutesText(GatherMinutes()));
     QuitApplication();
 }
 

@@ -20,6 +20,9 @@ packages=(
   # the viewer's tests read printed PDF files back with pdftotext and type
   # into the running viewer with xdotool
   poppler-utils xdotool
+  # printing: Qt does not tell whether a print queue took a job, so the viewer
+  # asks libcups; its tests print to queues of a private CUPS scheduler
+  libcups2-dev cups-daemon cups-client
 )
 
 missing=()

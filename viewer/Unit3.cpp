@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "ErrorHandler.h"
+#include "FileNames.h"
 #include "MinutesListing.h"
 #include "ProgramLocation.h"
 
@@ -52,6 +53,9 @@ TForm3::TForm3(TForm1& mainForm)
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(40, 213, 75, 25);
+    // Enter and Return press the focused "OK", as in a dialog; the chooser is
+    // a tool window, where a button takes only Space otherwise.
+    Button1->setAutoDefault(true);
 
     setTabOrder(ListBox1, Button1);
 
@@ -61,6 +65,16 @@ TForm3::TForm3(TForm1& mainForm)
 }
 
 TForm3::~TForm3() = default;
+
+void TForm3::ShowEntries(const QStringList& entries)
+{
+    m_entries = entries;
+    QStringList shown;
+    shown.reserve(entries.size());
+    for (const QString& entry : entries)
+        shown.append(displayFileName(entry));
+    ListBox1->addItems(shown);
+}
 
 void TForm3::Button1Click()
 {
@@ -81,7 +95,7 @@ void TForm3::ChooseSelected(const QString& todayMissingMessage)
     // is nothing to choose.
     if (selected.isEmpty())
         return;
-    const QString item = selected.first()->text();
+    const QString item = m_entries.value(ListBox1->row(selected.first()));
     if (item == TodayItem) {
         m_mainForm.CurrentMinutesPath = minutesPathFor(programFolder(), currentDateTime().date());
         if (!minutesFileExists(m_mainForm.CurrentMinutesPath)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QListWidget;
@@ -20,6 +21,10 @@ public:
     QListWidget* ListBox1;
     QPushButton* Button1;
 
+    // Fills the list with `entries` (TodayItem, then file names), each shown
+    // as the user reads its name.
+    void ShowEntries(const QStringList& entries);
+
     // "OK" and a double click in the list: choose the selected item.
     void Button1Click();
     void ListBox1DblClick();
@@ -31,4 +36,6 @@ private:
     void ChooseSelected(const QString& todayMissingMessage);
 
     TForm1& m_mainForm;
+    // The list's entries as the file system names them, row for row.
+    QStringList m_entries;
 };

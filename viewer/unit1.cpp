@@ -31,6 +31,24 @@ using namespace quillery;
 
 namespace {
 
+// The character that `key` types, or nothing for a key that types none.
+// Tab moves the focus. Alt with a letter belongs to the menu bar (with Ctrl
+// as well it is AltGr on Windows keyboards, which types). Delete and the
+// zero character (Ctrl+Space, Ctrl+2, Ctrl+@, Ctrl+`) come with a text but
+// type nothing: a zero would even end the minutes file for every reader.
+QString typedCharacter(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return {};
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier))
+        return {};
+    const QString text = key.text();
+    if (text == QChar(u'\0') || text == QChar(u'\x7f'))
+        return {};
+    return text;
+}
+
 QFont buttonFont()
 {
     QFont font(QStringLiteral("Gill Sans"), 12);
@@ -129,7 +147,7 @@ void TForm1::FormCreate()
     setWindowTitle(QStringLiteral("Meeting Minutes for ") +
                    formatLongDate(currentDateTime().date()));
     Form3 = new TForm3(*this);
-    Form3->ListBox1->addItems(chooserList(programFolder()));
+    Form3->ShowEntries(chooserList(programFolder()));
     Form3->show();
     Form3->raise();
     Form3->ListBox1->setCurrentRow(0);
@@ -251,11 +269,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Keys that produce a character, printable or control, start a
-        // comment; keys without one (arrows, page keys) move through the view.
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
-            const QString typed = key->text();
+        // Keys that type a character, printable or control, start a comment;
+        // the others go on as in any window (arrows and page keys move
+        // through the view).
+        const QString typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+        if (!typed.isEmpty()) {
             runHandler([this, typed] { Memo1KeyPress(typed); });
             return true;
         }

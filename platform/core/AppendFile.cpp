@@ -67,6 +67,19 @@ void AppendFile::fail(int errorNumber)
     throwFileError(errorNumber, m_path);
 }
 
+QByteArray AppendFile::content()
+{
+    errno = 0;
+    if (std::fseek(m_file, 0, SEEK_SET) != 0)
+        fail(lastErrorOr(EIO));
+    const QByteArray bytes = readRest(m_file, m_path);
+    errno = 0;
+    // Between reading and writing, a stream needs a seek.
+    if (std::fseek(m_file, 0, SEEK_END) != 0)
+        fail(lastErrorOr(EIO));
+    return bytes;
+}
+
 void AppendFile::write(QByteArrayView bytes)
 {
     if (const int error = writeAll(m_file, bytes))

@@ -30,6 +30,9 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
+    // The whole file as it is now; writing goes on at its end. Throws
+    // UserError on a read error.
+    [[nodiscard]] QByteArray content();
     // Writes `bytes` as they stand. Throws UserError on failure.
     void write(QByteArrayView bytes);
     // Flushes, unlocks and closes. Throws UserError when the data cannot be

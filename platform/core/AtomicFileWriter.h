@@ -8,14 +8,17 @@
 namespace quillery {
 
 // Writes a file that must never be seen half-written: the bytes go to a new
-// temporary file in the same folder, which replaces the file at `path` only
-// on commit(). Until then the old file stays as it was; a writer destroyed
-// without commit() removes its temporary file. Failures throw UserError with
-// the file error messages (fileErrorMessage).
+// temporary file in the same folder, which takes the place of the file at
+// `path` only on commit(). Until then the old file stays as it was; a writer
+// destroyed without commit() removes its temporary file. Failures throw
+// FileError with the file error messages (fileErrorMessage); after a failure
+// the temporary file is gone.
 class AtomicFileWriter {
 public:
     // Creates the temporary file. A folder at `path` gives
-    // "File access denied" at once.
+    // "File access denied" at once; a folder that takes no new file gives
+    // the error of the refused creation (callers may then rewrite the file
+    // in place, see rewriteInPlace).
     explicit AtomicFileWriter(const QString& path);
     ~AtomicFileWriter();
 
@@ -23,9 +26,18 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(QByteArrayView bytes);
-    // Flushes the bytes to the disk and puts the new file in the place of the
-    // old one, which keeps its permissions.
+    // Flushes the bytes and syncs them to the disk; commit() does it too.
+    // Every error of a write shows here at the latest.
+    void sync();
+    // Puts the new file in the place of the old one, which keeps its
+    // permissions.
     void commit();
+    // Puts the new file at `path` only when no file is there; an existing one
+    // gives EEXIST ("I/O error 17"), and the writer may try once more with
+    // another path (retarget).
+    void commitAsNew();
+    // Makes `path` the file that commit() or commitAsNew() puts in place.
+    void retarget(const QString& path) { m_path = path; }
 
     // The temporary file's path, while there is one.
     [[nodiscard]] const QString& temporaryPath() const { return m_temporaryPath; }
@@ -37,6 +49,23 @@ private:
     QString m_path;
     QString m_temporaryPath;
     std::FILE* m_file = nullptr;
+    bool m_synced = false;
 };
+
+// Rewrites `file` (open for reading and writing, locked by the caller) in
+// place so that it holds `bytes`, synced to the disk. This is the way to
+// replace a file in a folder that takes no new files. When a step fails, the
+// `previous` bytes (what the file held) are written back before the error is
+// thrown, so the file never stays partly rewritten. Throws FileError for
+// `path`.
+void rewriteInPlace(std::FILE* file, const QString& path, QByteArrayView previous,
+                    QByteArrayView bytes);
+
+// Replaces the whole content of the file at `path` by `bytes`: through an
+// AtomicFileWriter, or, when the folder takes no new file but the file is
+// there, by rewriteInPlace() of it. Either the file holds all of `bytes` on
+// the disk or it keeps its old bytes, and no temporary file is left. Throws
+// FileError.
+void replaceFileContent(const QString& path, QByteArrayView bytes);
 
 } // namespace quillery

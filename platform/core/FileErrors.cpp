@@ -43,9 +43,15 @@ QString fileErrorMessage(int errorNumber, const QString& path)
     }
 }
 
+FileError::FileError(int errorNumber, const QString& path)
+    : UserError(fileErrorMessage(errorNumber, path))
+    , m_errorNumber(errorNumber)
+{
+}
+
 void throwFileError(int errorNumber, const QString& path)
 {
-    throw UserError(fileErrorMessage(errorNumber, path));
+    throw FileError(errorNumber, path);
 }
 
 QString systemErrorDescription(int errorNumber)

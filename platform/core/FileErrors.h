@@ -1,8 +1,22 @@
 #pragma once
 
+#include "UserError.h"
+
 #include <QString>
 
 namespace quillery {
+
+// A failed open, write or close of a file: the user's message, and the
+// system's error number for callers that have a way around the failure.
+class FileError : public UserError {
+public:
+    FileError(int errorNumber, const QString& path);
+
+    [[nodiscard]] int errorNumber() const noexcept { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
+};
 
 // The message for a failed open, write or close of a text file, chosen from
 // the system's error number:
@@ -17,7 +31,7 @@ namespace quillery {
 // folder does not exist is "Invalid filename".
 [[nodiscard]] QString fileErrorMessage(int errorNumber, const QString& path);
 
-// Throws UserError with fileErrorMessage(errorNumber, path).
+// Throws FileError(errorNumber, path).
 [[noreturn]] void throwFileError(int errorNumber, const QString& path);
 
 // The system's own description of an error number ("No such file or directory").

@@ -1,5 +1,7 @@
 #include "PathLimits.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 
 namespace quillery {
@@ -9,7 +11,7 @@ bool isPathTooLong(const QString& path)
 #ifdef _WIN32
     return path.size() > 259;
 #else
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = encodeFileName(path);
     if (bytes.size() > 4095)
         return true;
     for (const QByteArray& part : bytes.split('/')) {

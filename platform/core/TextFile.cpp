@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "FileErrors.h"
+#include "FileNames.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -19,46 +20,64 @@
 
 namespace quillery {
 
-namespace {
-
-#ifndef _WIN32
-// A pipe or a socket can be named like a minutes file. Opening a pipe waits
-// until a program opens its other end, which may never happen, and what is
-// written into one is gone; neither holds minutes.
-bool isPipeOrSocket(const QByteArray& name)
-{
-    struct stat entry;
-    return ::stat(name.constData(), &entry) == 0 &&
-           (S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode));
-}
-#endif
-
-} // namespace
-
 std::FILE* openFile(const QString& path, const char* mode)
 {
     if (path.isEmpty()) {
         errno = ENOENT;
         return nullptr;
     }
+#ifdef _WIN32
     if (QFileInfo(path).isDir()) {
         errno = EISDIR;
         return nullptr;
     }
     errno = 0;
-#ifdef _WIN32
     return _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()),
                    reinterpret_cast<const wchar_t*>(QString::fromLatin1(mode).utf16()));
 #else
-    const QByteArray name = QFile::encodeName(path);
-    if (isPipeOrSocket(name)) {
-        // What the system itself answers for a socket, or for a pipe that
-        // nobody reads.
-        errno = ENXIO;
-        return nullptr;
+    const QByteArray name = encodeFileName(path);
+    struct stat entry;
+    if (::stat(name.constData(), &entry) == 0) {
+        if (S_ISDIR(entry.st_mode)) {
+            errno = EISDIR;
+            return nullptr;
+        }
+        // A pipe or a socket can be named like a minutes file. Opening a pipe
+        // waits until a program opens its other end, which may never happen,
+        // and what is written into one is gone; neither holds minutes. What
+        // the system itself answers for a socket, or a pipe nobody reads.
+        if (S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode)) {
+            errno = ENXIO;
+            return nullptr;
+        }
     }
+    errno = 0;
     return std::fopen(name.constData(), mode);
 #endif
+}
+
+bool isRegularFile(const QString& path)
+{
+#ifdef _WIN32
+    return QFileInfo(path).isFile();
+#else
+    struct stat entry;
+    return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &entry) == 0 &&
+           S_ISREG(entry.st_mode);
+#endif
+}
+
+QByteArray readRest(std::FILE* file, const QString& path)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    errno = 0;
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    if (std::ferror(file))
+        throwFileError(lastErrorOr(EIO), path);
+    return bytes;
 }
 
 int lastErrorOr(int fallback)
@@ -196,17 +215,9 @@ std::optional<QByteArray> TextFileReader::readLine()
 
 QByteArray TextFileReader::readAll()
 {
-    QByteArray bytes;
     if (m_file == nullptr)
-        return bytes;
-    char buffer[65536];
-    errno = 0;
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    if (std::ferror(m_file))
-        throwFileError(lastErrorOr(EIO), m_path);
-    return bytes;
+        return {};
+    return readRest(m_file, m_path);
 }
 
 void TextFileReader::close()
@@ -222,7 +233,7 @@ QByteArray readWholeFile(const QString& path, FileLock lock)
     const QString fullPath = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     auto cannotOpen = [&](int errorNumber) {
         return UserError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fullPath),
+                             .arg(QDir::toNativeSeparators(displayFileName(fullPath)),
                                   systemErrorDescription(errorNumber)));
     };
     std::FILE* file = openFile(path, "rb");

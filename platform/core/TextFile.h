@@ -83,6 +83,14 @@ private:
 // waits for another program.
 [[nodiscard]] std::FILE* openFile(const QString& path, const char* mode);
 
+// Whether `path` names an ordinary file (not a folder, pipe, socket or
+// device), following links.
+[[nodiscard]] bool isRegularFile(const QString& path);
+
+// Everything from the current place of `file` to its end. Throws FileError
+// for `path` on a read error.
+[[nodiscard]] QByteArray readRest(std::FILE* file, const QString& path);
+
 // The error number that the C library left in errno, or `fallback` when it
 // left none (not every failing call sets one).
 [[nodiscard]] int lastErrorOr(int fallback);

@@ -1,6 +1,7 @@
 #include "DialogService.h"
 
 #include "InputBox.h"
+#include "ScreenCentred.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,20 +14,23 @@ namespace quillery {
 namespace {
 
 // The real dialogs, parented to the active window so that they stay on top of
-// the program and are modal to it.
+// the program and are modal to it. Message and input boxes stand in the middle
+// of the screen, where the user looks for them, not over that window.
 class QtDialogService final : public DialogService {
 public:
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override
     {
-        QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                        caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        ScreenCentred<QMessageBox> box(
+            kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text,
+            QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     }
 
     bool askYesNo(const QString& caption, const QString& text) override
     {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
+        ScreenCentred<QMessageBox> box(QMessageBox::Question, caption, text,
+                                       QMessageBox::Yes | QMessageBox::No,
+                                       QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }

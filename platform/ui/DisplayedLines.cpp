@@ -26,9 +26,19 @@ QStringList displayedLines(const QPlainTextEdit& edit)
             lines.append(text);
             continue;
         }
+        const bool lastBlock = !block.next().isValid();
         for (int i = 0; i < textLayout->lineCount(); ++i) {
             const QTextLine line = textLayout->lineAt(i);
-            lines.append(text.mid(line.textStart(), line.textLength()));
+            QString shown = text.mid(line.textStart(), line.textLength());
+            // Shift+Enter puts a line separator into the paragraph: it ends
+            // the displayed line and is no character of it.
+            if (shown.endsWith(QChar::LineSeparator))
+                shown.chop(1);
+            // After a separator at the very end of the text the edit shows an
+            // empty line, which is no line, as after a final Enter.
+            else if (lastBlock && i > 0 && i + 1 == textLayout->lineCount() && shown.isEmpty())
+                break;
+            lines.append(shown);
         }
     }
     return lines;

@@ -1,5 +1,8 @@
 #include "InputBox.h"
 
+#include "OneLineField.h"
+#include "ScreenCentred.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,12 +15,13 @@ namespace quillery {
 QString InputBox(const QString& caption, const QString& prompt, const QString& initial,
                  QWidget* parent)
 {
-    QDialog dialog(parent);
+    ScreenCentred<QDialog> dialog(parent);
     dialog.setWindowTitle(caption);
 
     auto* label = new QLabel(prompt, &dialog);
     auto* field = new QLineEdit(&dialog);
     field->setMaxLength(InputBoxMaxLength);
+    keepOnOneLine(*field);
     field->setText(initial);
     field->selectAll();
     label->setBuddy(field);

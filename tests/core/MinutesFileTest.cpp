@@ -100,8 +100,11 @@ TEST(MinutesComments, AreWhatFollowsTheEditorsClosingHeading)
         {"no comments", "Meeting\r\n" + Closing, QByteArray()},
         {"two comment blocks", "Meeting\r\n" + Closing + "\r\nfirst\r\n\r\nsecond\r\n",
          QByteArray("\r\nfirst\r\n\r\nsecond\r\n")},
-        {"a comment repeating the heading stays a comment",
-         "Meeting\r\n" + Closing + "\r\n" + Closing, "\r\n" + Closing},
+        {"a comment repeating the heading: the editor's cannot be told",
+         "Meeting\r\n" + Closing + "\r\n" + Closing, std::nullopt},
+        {"notes repeating the heading: the editor's cannot be told",
+         "Notes:\r\n" + Closing + "more notes\r\n\r\n" + Closing + "\r\nA comment.\r\n",
+         std::nullopt},
         {"no heading", "Meeting\r\nsomething else\r\n", std::nullopt},
         {"heading without its underline", "Meeting\r\nComments/Suggetions/Opinions\r\n", std::nullopt},
         {"heading inside a line is no heading", "x Comments/Suggetions/Opinions\r\n============================\r\n",
@@ -138,6 +141,54 @@ TEST(MinutesSave, AnOldFileWithoutTheClosingHeadingIsKeptAsBackup)
     EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), QByteArray("not written by the editor\r\n"));
 }
 
+TEST(MinutesSave, OldNotesHoldingTheHeadingNeverComeBackAsComments)
+{
+    const test::TempDir dir;
+    const QByteArray old = "old minutes\r\n" + Closing + "old notes\r\n\r\n" + Closing +
+                           "\r\nA comment.\r\n";
+    const QString path = dir.write(QStringLiteral("031202.mnt"), old);
+
+    saveMinutes(path, QString::fromLatin1("new minutes\r\n" + Closing));
+
+    EXPECT_EQ(test::readBytes(path), "new minutes\r\n" + Closing);
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), old);
+}
+
+TEST(MinutesSave, AnEarlierBackupIsNeverReplaced)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("031202.mnt"), "foreign one\r\n");
+    dir.write(QStringLiteral("031202.mnt.bak"), "earlier backup\r\n");
+
+    saveMinutes(path, QString::fromLatin1("minutes\r\n" + Closing));
+    test::writeBytes(path, "foreign two\r\n");
+    saveMinutes(path, QString::fromLatin1("minutes\r\n" + Closing));
+
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), QByteArray("earlier backup\r\n"));
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".2.bak")), QByteArray("foreign one\r\n"));
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".3.bak")), QByteArray("foreign two\r\n"));
+}
+
+TEST(MinutesSave, AWindows1252FileKeepsItsEncodingAndTheCommentsTheirBytes)
+{
+    const test::TempDir dir;
+    const QByteArray comment = "\r\nGr\xfc\xdf" "e von M\xfcller \x80 5\r\n";
+    const QByteArray old = "old\r\n" + Closing + comment;
+    const QString path = dir.write(QStringLiteral("031202.mnt"), old);
+
+    saveMinutes(path, QStringLiteral("J\u00fcrgen\r\n") + QString::fromLatin1(Closing));
+    EXPECT_EQ(test::readBytes(path), "J\xfcrgen\r\n" + Closing + comment);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("031202.mnt")});
+
+    // Minutes that Windows-1252 cannot hold make a UTF-8 file; the comments
+    // are converted, and the old file is kept with their old bytes.
+    const QByteArray windowsFile = test::readBytes(path);
+    saveMinutes(path, QStringLiteral("\u0416\r\n") + QString::fromLatin1(Closing));
+    EXPECT_EQ(test::readBytes(path),
+              "\xd0\x96\r\n" + Closing + "\r\nGr\xc3\xbc\xc3\x9f" "e von M\xc3\xbcller \xe2\x82\xac 5\r\n");
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), windowsFile);
+}
+
 TEST(MinutesSave, FailuresLeaveTheOldFileAndNoTemporaryFile)
 {
     const test::TempDir dir;
@@ -164,13 +215,62 @@ TEST(MinutesSave, AFullOrReadOnlyDiskLeavesTheOldFileIntact)
     const QByteArray old = "old minutes\r\n" + Closing + "\r\nA comment.\r\n";
     test::writeBytes(path, old);
 
-    EXPECT_EQ(errorOf([&] { saveMinutes(path, QByteArray(200 * 1024, 'x')); }), "Disk full");
+    EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(200 * 1024, QLatin1Char('x'))); }), "Disk full");
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral("031202.mnt")});
 
     ASSERT_TRUE(disk.remount(QStringLiteral("ro")));
     EXPECT_EQ(errorOf([&] { saveMinutes(path, "new\r\n" + Closing); }), "File access denied");
     EXPECT_EQ(test::readBytes(path), old);
+}
+
+TEST(MinutesSave, AFailedSaveLeavesNoBackupBehind)
+{
+    test::Tmpfs disk(QStringLiteral("size=64k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.file(QStringLiteral("031202.mnt"));
+    const QByteArray foreign(24 * 1024, 'f');
+    test::writeBytes(path, foreign);
+    const struct {
+        const char* name;
+        qsizetype minutesSize;
+    } cases[] = {
+        {"the new minutes do not fit", 48 * 1024},
+        {"the new minutes fit, their backup does not", 24 * 1024},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(c.minutesSize, QLatin1Char('x'))); }),
+                  "Disk full")
+            << c.name;
+        EXPECT_EQ(test::readBytes(path), foreign) << c.name;
+        EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral("031202.mnt")}) << c.name;
+    }
+}
+
+TEST(MinutesSave, AFolderThatTakesNoNewFileHasTheDaysFileRewrittenInPlace)
+{
+    // Room for the folder and the day's file only.
+    test::Tmpfs disk(QStringLiteral("size=64k,nr_inodes=2"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.file(QStringLiteral("031202.mnt"));
+    test::writeBytes(path, "old\r\n" + Closing + "\r\nA comment.\r\n");
+
+    saveMinutes(path, QString::fromLatin1("new\r\n" + Closing));
+    EXPECT_EQ(test::readBytes(path), "new\r\n" + Closing + "\r\nA comment.\r\n");
+
+    const QByteArray before = test::readBytes(path);
+    EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(100 * 1024, QLatin1Char('x')) + QString::fromLatin1(Closing)); }),
+              "Disk full");
+    EXPECT_EQ(test::readBytes(path), before);
+
+    // A file that would need a backup beside it is not given up.
+    test::writeBytes(path, "foreign\r\n");
+    EXPECT_NE(errorOf([&] { saveMinutes(path, QString::fromLatin1("new\r\n" + Closing)); }),
+              "(no error)");
+    EXPECT_EQ(test::readBytes(path), QByteArray("foreign\r\n"));
+    EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral("031202.mnt")});
 }
 
 TEST(MinutesSave, AFileHeldByAReaderIsNotReplaced)

@@ -1,9 +1,11 @@
 #include "ErrorOf.h"
 #include "ProfileFile.h"
 #include "TempDir.h"
+#include "Tmpfs.h"
 #include "UserError.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quillery;
 using quillery::test::errorOf;
@@ -132,7 +139,16 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
         {"empty key name is no key", "[S]\r\n=v\r\n"_qb, "S", "", dflt},
         {"garbage bytes around", "\xff\xfe\x80[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S",
          "k", "v"},
-        {"garbage value", "[S]\r\nk=\xff\r\n"_qb, "S", "k", QString(QChar::ReplacementCharacter)},
+        {"a file that is not UTF-8 reads as Windows-1252", "[S]\r\nk=M\xfcller \x80\x93\x81\r\n"_qb,
+         "S", "k", QStringLiteral("M\u00fcller \u20ac\u201c\u0081")},
+        {"Windows-1252 names ignore case", "[\xdcnits]\r\n\xc4rea=1\r\n"_qb, "\xc3\xbcNITS",
+         "\xc3\xa4REA", "1"},
+        {"one invalid byte makes the whole file Windows-1252",
+         "[S]\r\nk=caf\xc3\xa9\r\nj=\xff\r\n"_qb, "S", "k", QStringLiteral("caf\u00c3\u00a9")},
+        {"byte-order mark before the first section skipped",
+         "\xef\xbb\xbf[Options]\r\nCompany=Acme\r\n"_qb, "Options", "Company", "Acme"},
+        {"byte-order mark of a value kept", "[S]\r\nk=\xef\xbb\xbfx\r\n"_qb, "S", "k",
+         QStringLiteral("\ufeffx")},
         {"line of 100,000 characters", "[S]\r\n" + longLine + "\r\nk=v\r\n", "S", "k", "v"},
         {"value of 100,000 characters", "[S]\r\nk=" + longLine, "S", "k", x2047},
         {"header of 100,000 characters", "[" + longLine + "\r\nk=v\r\n", "S", "k", dflt},
@@ -216,6 +232,33 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
          write("S", "k", "a\r\nb\nc\r"), "[S]\r\nk=a  b c \r\n"_qb},
         {"UTF-8 value and names", ""_qb, write("\xc3\x9c", "\xc3\xa4", "caf\xc3\xa9"),
          "[\xc3\x9c]\r\n\xc3\xa4=caf\xc3\xa9\r\n"_qb},
+        {"Windows-1252 file: a new value is written in Windows-1252",
+         "[S]\r\nk=M\xfcller\r\n"_qb, write("S", "j", "J\xc3\xbcrgen \xe2\x82\xac"),
+         "[S]\r\nk=M\xfcller\r\nj=J\xfcrgen \x80\r\n"_qb},
+        {"Windows-1252 file: a character it cannot hold becomes ?", "[S]\r\nk=\xfc\r\n"_qb,
+         write("S", "k", "\xd0\x96 \xf0\x9f\x98\x80!"), "[S]\r\nk=? ?!\r\n"_qb},
+        {"UTF-8 file: a new value is written in UTF-8", "[S]\r\nk=caf\xc3\xa9\r\n"_qb,
+         write("S", "j", "M\xc3\xbcller"), "[S]\r\nk=caf\xc3\xa9\r\nj=M\xc3\xbcller\r\n"_qb},
+        {"an unchanged value keeps its line byte for byte", "[S]\r\n k = \"M\xfcller\" \r\n"_qb,
+         write("S", "K", "M\xc3\xbcller"), "[S]\r\n k = \"M\xfcller\" \r\n"_qb},
+        {"Windows-1252 entries erased and written again keep their bytes",
+         "[Options]\r\nc=1\r\n\r\n[Emails]\r\n0=m\xfcller@x\r\n"_qb,
+         both(erase("Emails"), write("Emails", "0", "m\xc3\xbcller@x")),
+         "[Options]\r\nc=1\r\n\r\n[Emails]\r\n0=m\xfcller@x\r\n"_qb},
+        {"byte-order mark: the first section is found, the mark kept",
+         "\xef\xbb\xbf[Options]\r\nCompany=Acme\r\n"_qb, write("Options", "Company", "Bolt"),
+         "\xef\xbb\xbf[Options]\r\nCompany=Bolt\r\n"_qb},
+        {"byte-order mark: no second section is added",
+         "\xef\xbb\xbf[Options]\r\nCompany=Acme\r\n"_qb, write("options", "Goal", "1"),
+         "\xef\xbb\xbf[Options]\r\nCompany=Acme\r\nGoal=1\r\n"_qb},
+        {"byte-order mark kept when the first section is erased",
+         "\xef\xbb\xbf[Emails]\r\n0=a\r\n[Options]\r\nc=1\r\n"_qb, erase("Emails"),
+         "\xef\xbb\xbf[Options]\r\nc=1\r\n"_qb},
+        {"a value beginning with U+FEFF keeps it", ""_qb,
+         [](ProfileFile& file) {
+             file.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("\ufeffx"));
+         },
+         "[S]\r\nk=\xef\xbb\xbfx\r\n"_qb},
         {"garbage and NUL bytes elsewhere kept", "\xff\0\r\n[S]\r\nk=1\r\n\x80\x81\r\n"_qb,
          write("S", "k", "2"), "\xff\0\r\n[S]\r\nk=2\r\n\x80\x81\r\n"_qb},
         {"erase every section of the name",
@@ -309,4 +352,92 @@ TEST_F(ProfileFileTest, RefusedWritesRaiseUnableToWrite)
               message(inMissingFolder));
     EXPECT_EQ(errorOf([&] { inNowhere.eraseSection(QStringLiteral("S")); }), "(no error)");
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("nowhere"))));
+}
+
+namespace {
+
+// Every name in `folder`, so that a test sees a temporary file left behind.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+const QByteArray Settings = "[Options]\r\nCompany=M\xfcller\r\n"_qb;
+
+} // namespace
+
+TEST(ProfileFileOnDisk, AFullDiskLeavesTheFileAsItWasAndNoTemporaryFile)
+{
+    test::Tmpfs disk(QStringLiteral("size=16k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.file(FileName);
+    const QByteArray before = Settings + "Notes=" + QByteArray(6000, 'n') + "\r\n";
+    test::writeBytes(path, before);
+    ProfileFile file(path);
+    // The new file needs room beside the old one, which the disk has not.
+    EXPECT_EQ(errorOf([&] {
+                  file.writeString(QStringLiteral("Options"), QStringLiteral("More"),
+                                   QString(9000, QLatin1Char('m')));
+              }),
+              "Unable to write to " + path.toStdString());
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(namesIn(disk.path()), QStringList{FileName});
+}
+
+TEST(ProfileFileOnDisk, AFolderThatTakesNoNewFileIsWrittenInPlaceAndNeverLeftHalfWritten)
+{
+    // Room for the folder and one file: no temporary file can be made.
+    test::Tmpfs disk(QStringLiteral("size=16k,nr_inodes=2"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.file(FileName);
+    test::writeBytes(path, Settings);
+    ProfileFile file(path);
+
+    file.writeString(QStringLiteral("Options"), QStringLiteral("Company"), QStringLiteral("Acme"));
+    EXPECT_EQ(test::readBytes(path), "[Options]\r\nCompany=Acme\r\n"_qb);
+
+    const QByteArray before = test::readBytes(path);
+    EXPECT_EQ(errorOf([&] {
+                  file.writeString(QStringLiteral("Options"), QStringLiteral("Notes"),
+                                   QString(40000, QLatin1Char('n')));
+              }),
+              "Unable to write to " + path.toStdString());
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(namesIn(disk.path()), QStringList{FileName});
+}
+
+TEST(ProfileFileOnDisk, APipeSocketOrDeviceInTheFilesPlaceReadsAsNoFile)
+{
+    const test::TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("fifo.INI"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.file(QStringLiteral("device.INI"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString socketPath = dir.file(QStringLiteral("socket.INI"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(socketName.size(), qsizetype(sizeof address.sun_path));
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::listen(listener, 1);
+
+    for (const QString& path : {fifo, device, socketPath}) {
+        ProfileFile file(path);
+        EXPECT_EQ(file.readString(QStringLiteral("Options"), QStringLiteral("Company"),
+                                  QStringLiteral("Harnock")),
+                  QStringLiteral("Harnock"))
+            << path.toStdString();
+        EXPECT_EQ(file.readSectionKeys(QStringLiteral("Emails")), QStringList()) << path.toStdString();
+        EXPECT_EQ(errorOf([&] {
+                      file.writeString(QStringLiteral("Options"), QStringLiteral("Company"),
+                                       QStringLiteral("Acme"));
+                  }),
+                  "Unable to write to " + path.toStdString());
+    }
+    ::close(listener);
+    EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/zero"));
 }

@@ -21,12 +21,12 @@ constexpr int SliceMs = 20;
 
 } // namespace
 
-ScriptedSmtpPeer::ScriptedSmtpPeer(Move greeting, std::vector<Move> replies)
+ScriptedSmtpPeer::ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace)
 {
     std::promise<quint16> bound;
     std::future<quint16> port = bound.get_future();
     m_thread = std::thread(&ScriptedSmtpPeer::run, this, std::move(greeting), std::move(replies),
-                           std::move(bound));
+                           pace, std::move(bound));
     m_port = port.get();
 }
 
@@ -44,7 +44,8 @@ ScriptedSmtpPeer::Record ScriptedSmtpPeer::finish()
     return m_record;
 }
 
-void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promise<quint16> port)
+void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pace,
+                           std::promise<quint16> port)
 {
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0)) {
@@ -74,8 +75,12 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promis
     }
     socket->setParent(nullptr);
     m_record.connected = true;
+    // Qt would otherwise take everything the system has at once.
+    if (pace.bytes)
+        socket->setReadBufferSize(std::max<qint64>(*pace.bytes, 1));
 
     QByteArray pending;
+    bool inData = false;
     const auto readLine = [&]() -> std::optional<QByteArray> {
         for (;;) {
             const qsizetype end = pending.indexOf('\n');
@@ -86,8 +91,16 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promis
             }
             if (expired())
                 return std::nullopt;
-            if (socket->waitForReadyRead(SliceMs)) {
-                const QByteArray got = socket->readAll();
+            const bool paced = inData && pace.bytes;
+            if (paced && *pace.bytes == 0) {
+                while (!m_clientDone && !expired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(SliceMs));
+                return std::nullopt;
+            }
+            if (paced)
+                std::this_thread::sleep_for(pace.every);
+            if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(SliceMs)) {
+                const QByteArray got = paced ? socket->read(*pace.bytes) : socket->readAll();
                 m_record.received += got;
                 pending += got;
             } else if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -122,7 +135,6 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, std::promis
     if (!play(greeting))
         return;
     size_t next = 0;
-    bool inData = false;
     while (const std::optional<QByteArray> line = readLine()) {
         if (inData) {
             if (next < replies.size() && replies[next].kind == Move::Kind::Close) {

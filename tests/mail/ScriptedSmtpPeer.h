@@ -5,10 +5,20 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace quillery::test {
+
+// How a ScriptedSmtpPeer takes message data. By default it takes all there
+// is; with a step it takes at most `bytes` per `every` (and no more from the
+// system meanwhile, so that the client's writes back up), and with a step of
+// 0 bytes it stops reading once message data begins.
+struct PeerDataPace {
+    std::optional<qint64> bytes;
+    std::chrono::milliseconds every{0};
+};
 
 // A mail server of our own on 127.0.0.1 that plays a script, on a thread of
 // its own (the client under test blocks the thread it runs in). It accepts
@@ -16,7 +26,8 @@ namespace quillery::test {
 // with the next move of the script; after a reply that starts with "354" it
 // reads message data up to the line "." and answers that with the next move.
 // Lines beyond the script get no answer. Everything the client sends is kept.
-// Every wait is bounded, and the peer stops by itself.
+// Message data may be taken at a pace of its own, for a server that reads
+// slowly or stops reading. Every wait is bounded, and the peer stops by itself.
 class ScriptedSmtpPeer {
 public:
     struct Move {
@@ -33,8 +44,10 @@ public:
     // Answers nothing from here on and waits for the client to go.
     static Move silent() { return {Move::Kind::Silent, {}}; }
 
+    using DataPace = PeerDataPace;
+
     // `greeting` is the first move, made on connecting.
-    ScriptedSmtpPeer(Move greeting, std::vector<Move> replies);
+    ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace = {});
     ~ScriptedSmtpPeer();
 
     ScriptedSmtpPeer(const ScriptedSmtpPeer&) = delete;
@@ -52,7 +65,8 @@ public:
     Record finish();
 
 private:
-    void run(Move greeting, std::vector<Move> replies, std::promise<quint16> port);
+    void run(Move greeting, std::vector<Move> replies, DataPace pace,
+             std::promise<quint16> port);
 
     std::atomic<bool> m_clientDone{false};
     quint16 m_port = 0;

@@ -31,6 +31,7 @@ struct Outcome {
 struct Limits {
     std::chrono::milliseconds connect = 5s;
     std::chrono::milliseconds reply = 5s;
+    std::chrono::milliseconds stall = 5s;
 };
 
 Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
@@ -42,6 +43,7 @@ Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
     client.setPort(port.value_or(peer.port()));
     client.setConnectLimit(limits.connect);
     client.setReplyLimit(limits.reply);
+    client.setStallLimit(limits.stall);
     client.setStatusHandler([&](const QString& text) { outcome.progress.append(text); });
     try {
         client.send(message);
@@ -83,6 +85,12 @@ std::vector<Peer::Move> acceptingReplies(int recipients = 1)
 }
 
 const QByteArray Greeting = "220 peer.test ESMTP\r\n";
+
+// A message large enough to fill every buffer between the client and a
+// server that reads slowly, and that server's pace.
+constexpr qsizetype SlowMessageLines = 3000;
+constexpr qint64 SlowStep = 64 * 1024;
+constexpr std::chrono::milliseconds SlowEvery{200};
 
 } // namespace
 
@@ -356,6 +364,76 @@ TEST(SmtpClient, FailuresAfterConnectingCloseTheConnection)
         }
         if (c.clientCloses) {
             EXPECT_TRUE(outcome.peer.clientClosed) << c.name;
+        }
+    }
+}
+
+// All lines of one reply carry one code. A reply whose lines disagree is
+// refused with its first line, so that a refusal is never taken for the
+// acceptance on a later line; a malformed line is refused as it stands.
+TEST(SmtpClient, ARecipientIsAcceptedOnlyByAReplyWhoseLinesAllAccept)
+{
+    const struct {
+        QByteArray reply; // to the recipient
+        QString error;    // empty: the recipient is accepted and the message sent
+    } cases[] = {
+        {"250 ok\r\n", {}},
+        {"250-a\r\n250 b\r\n", {}},
+        {"550-a\r\n250 b\r\n", QStringLiteral("550-a")},
+        {"250-a\r\n550 b\r\n", QStringLiteral("250-a")},
+        {"2500 x\r\n", QStringLiteral("2500 x")},
+    };
+    for (const auto& c : cases) {
+        std::vector<Peer::Move> replies = acceptingReplies();
+        replies[3] = Peer::send(c.reply);
+        Peer peer(Peer::send(Greeting), replies);
+        const Outcome outcome = sendTo(peer, plainMessage());
+
+        const std::string name = c.reply.toStdString();
+        EXPECT_EQ(outcome.error, c.error) << name;
+        const bool accepted = c.error.isEmpty();
+        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    To: ann@a.example")), accepted)
+            << name;
+        EXPECT_EQ(outcome.peer.received.contains("\r\nDATA\r\n"), accepted) << name;
+        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Message accepted")), accepted)
+            << name;
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << name;
+    }
+}
+
+// The stall limit cuts off a server that stops taking the message, but never
+// one that keeps reading it, however slowly: the system signals room to
+// write only in large steps, which a slow reader takes long to make.
+TEST(SmtpClient, TheStallLimitCutsOffOnlyAServerThatStopsReading)
+{
+    MailMessage message = plainMessage();
+    message.body = QList<QByteArray>(SlowMessageLines, QByteArray(999, 'm'));
+    const struct {
+        const char* name;
+        Peer::DataPace pace;
+        QString error;
+    } cases[] = {
+        {"a slow but steady reader", {SlowStep, SlowEvery}, {}},
+        {"a server that stops reading", {0, {}},
+         QStringLiteral("The mail server did not answer in time")},
+    };
+    for (const auto& c : cases) {
+        Peer peer(Peer::send(Greeting), acceptingReplies(), c.pace);
+        // The reply limit only bounds the test: the slow reader answers the
+        // end of the message once it has read everything still in transit.
+        QElapsedTimer t; t.start();
+        const Outcome outcome = sendTo(peer, message, {5s, 25s, 250ms});
+        fprintf(stderr, "%s: %lld ms, got %lld\n", c.name, (long long)t.elapsed(), (long long)outcome.peer.received.size());
+        for (const auto& p : outcome.progress) fprintf(stderr, "  %s\n", qPrintable(p));
+
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Message accepted")),
+                  c.error.isEmpty())
+            << c.name;
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(outcome.peer.received.endsWith(QByteArray(999, 'm') + "\r\n.\r\nQUIT\r\n"))
+                << c.name;
         }
     }
 }

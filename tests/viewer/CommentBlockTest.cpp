@@ -77,12 +77,34 @@ TEST(CommentBlock, IsALineEndFollowedByEachLineWithItsOwn)
         {"spaces kept",
          {QStringLiteral("  wrapped at a space "), QStringLiteral("end")},
          "\r\n  wrapped at a space \r\nend\r\n"},
-        {"8-bit text of the locale",
+        {"UTF-8 unless told otherwise",
          {QStringLiteral("caf\u00e9 \u20ac")},
          "\r\ncaf\xc3\xa9 \xe2\x82\xac\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commentBlock(c.lines), c.block) << c.name;
+}
+
+TEST(CommentBlock, IsWrittenInTheEncodingOfTheFileItIsAppendedTo)
+{
+    const QStringList comment = {QStringLiteral("Gr\u00fc\u00dfe \u20ac \u0416 \U0001F600!")};
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray block;
+    } cases[] = {
+        {"a UTF-8 file", EditorsFile + "caf\xc3\xa9\r\n",
+         "\r\nGr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
+        {"a plain ASCII file", EditorsFile, "\r\nGr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
+        {"a Windows-1252 file: what it cannot hold becomes ?", EditorsFile + "M\xfcller\r\n",
+         "\r\nGr\xfc\xdf" "e \x80 ? ?!\r\n"},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("031202.mnt"), c.file);
+        appendCommentBlock(path, comment);
+        EXPECT_EQ(test::readBytes(path), c.file + c.block) << c.name;
+    }
 }
 
 TEST(CommentBlock, AppendingAddsBlocksAtTheEndOfTheFileOneAfterAnother)

@@ -1,4 +1,5 @@
 #include "ErrorOf.h"
+#include "FileNames.h"
 #include "MinutesListing.h"
 #include "MinutesText.h"
 #include "TempDir.h"
@@ -28,7 +29,7 @@ QStringList readdirOrder(const QString& folder)
         return names;
     while (const dirent* entry = ::readdir(dir)) {
         if (::fnmatch("*.mnt", entry->d_name, FNM_CASEFOLD) == 0)
-            names.append(QFile::decodeName(entry->d_name));
+            names.append(fileNameFromBytes(entry->d_name));
     }
     ::closedir(dir);
     return names;
@@ -87,6 +88,24 @@ TEST(MinutesListing, EveryKindOfMatchingEntryIsListedInTheFileSystemsOrder)
     EXPECT_EQ(chooserList(folderOf(dir)), expectedChooser);
 }
 
+TEST(MinutesListing, ANameThatIsNotUtf8IsListedAndOpens)
+{
+    const test::TempDir dir;
+    const QByteArray windowsName = "M\xfcller \x80.mnt";
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + windowsName;
+    {
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("Meeting Minutes for M\xfcller\r\n", file);
+        std::fclose(file);
+    }
+    const QStringList listed = listMinutesFiles(folderOf(dir));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(displayFileName(listed.first()), QStringLiteral("M\u00fcller \u20ac.mnt"));
+    EXPECT_EQ(readMinutesText(folderOf(dir) + listed.first()),
+              QStringLiteral("Meeting Minutes for M\u00fcller\r\n"));
+}
+
 TEST(MinutesListing, TodaysPathJoinsFolderDateAndExtension)
 {
     EXPECT_EQ(minutesPathFor(QStringLiteral("/srv/minutes/"), QDate(2004, 3, 5)),
@@ -120,8 +139,13 @@ TEST(MinutesText, TheTextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte)
          QStringLiteral("before\r\n")},
         {"zero first", QByteArray("\0text", 5), QString()},
         {"UTF-8", QByteArray("caf\xc3\xa9"), QStringLiteral("caf\u00e9")},
-        {"invalid bytes become replacement characters", QByteArray("a\x80z\xff"),
-         QStringLiteral("a\ufffdz\ufffd")},
+        {"a file that is not UTF-8 reads as Windows-1252", QByteArray("M\xfcller \x80\x93\x81z\xff"),
+         QStringLiteral("M\u00fcller \u20ac\u201c\u0081z\u00ff")},
+        {"one invalid byte makes the whole file Windows-1252", QByteArray("caf\xc3\xa9 \xe9"),
+         QStringLiteral("caf\u00c3\u00a9 \u00e9")},
+        {"the whole file decides, also after the zero byte", QByteArray("caf\xc3\xa9\0\xe9", 7),
+         QStringLiteral("caf\u00c3\u00a9")},
+        {"a byte-order mark is kept", QByteArray("\xef\xbb\xbfx"), QStringLiteral("\ufeffx")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(minutesText(c.bytes), c.text) << c.name;

@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "DisplayedLines.h"
+#include "LocalCups.h"
 
 #include <QAction>
 #include <QFile>
@@ -69,6 +70,17 @@ std::function<bool(QPrinter&)> printTo(const QString& path, const QFont& font,
             measures->pageHeight = printer.height();
             measures->lineHeight = QFontMetrics(font, &printer).height() + 2;
         }
+        return true;
+    };
+}
+
+// The print dialog's answer: print on the system's queue `name`.
+std::function<bool(QPrinter&)> printOn(const QString& name)
+{
+    return [=](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(name);
         return true;
     };
 }
@@ -206,6 +218,47 @@ TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAndTheViewStays)
     EXPECT_EQ(dialogs.messages()[1].text,
               QStringLiteral("There is no default printer currently selected."));
     EXPECT_EQ(form1->Memo1->toPlainText(), shown);
+}
+
+// The print system answers a job only once the job is handed over at its
+// end; a queue that refuses it is reported as a failed print.
+TEST_F(Printing, AQueueThatRefusesTheJobIsReportedAndOneThatTakesItGetsTheView)
+{
+    test::TempDir spool;
+    test::LocalCups cups(spool.path());
+    if (!cups.isRunning())
+        GTEST_SKIP() << cups.error().toStdString();
+    const QString queue = QStringLiteral("frontdesk");
+    ASSERT_TRUE(cups.addQueue(queue)) << cups.error().toStdString();
+    ASSERT_TRUE(cups.setAccepting(queue, false)) << cups.error().toStdString();
+    dir.write(QStringLiteral("031202.mnt"), numberedLines(3));
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QString shown = form1->Memo1->toPlainText();
+
+    dialogs.answerPrint(printOn(queue));
+    form1->Print1->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1u) << "the refused job is reported";
+    EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Printing on \"frontdesk\" failed."));
+    EXPECT_TRUE(cups.jobDocuments().isEmpty());
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown);
+
+    // Once the queue takes jobs again, the same printer prints without a
+    // word: the refusal before is not taken for its answer.
+    ASSERT_TRUE(cups.setAccepting(queue, true)) << cups.error().toStdString();
+    dialogs.answerPrint(printOn(queue));
+    form1->Print1->trigger();
+    EXPECT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+    const QStringList documents = cups.jobDocuments();
+    ASSERT_EQ(documents.size(), 1) << "the queue holds the job";
+    if (pdfToolsInstalled()) {
+        const std::vector<QStringList> pages = pdfPages(documents[0]);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0], QStringList({QStringLiteral("Line 1"), QStringLiteral("Line 2"),
+                                         QStringLiteral("Line 3")}));
+    }
+    EXPECT_TRUE(dialogs.allAnswered());
 }
 
 // The real dialog, answered by the test: it offers neither a page range nor

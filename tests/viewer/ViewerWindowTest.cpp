@@ -320,7 +320,7 @@ TEST_F(ViewerWindow, WithNothingSelectedNothingIsChosen)
 TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile)
 {
     const QByteArray withZero("before zero\r\n\0after zero\r\n", 26);
-    const QByteArray invalid("caf\xc3\xa9 \x80\xff end\r\n");
+    const QByteArray invalid("M\xfcller \x80\xff end\r\n");
     dir.write(QStringLiteral("zero.mnt"), withZero);
     dir.write(QStringLiteral("empty.mnt"), QByteArray());
     dir.write(QStringLiteral("invalid.mnt"), invalid);
@@ -333,7 +333,7 @@ TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile
     form1->Open1->trigger();
     select(QStringLiteral("invalid.mnt"));
     press(form1->Form3->Button1);
-    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("caf\u00e9 \ufffd\ufffd end\n"));
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("M\u00fcller \u20ac\u00ff end\n"));
     form1->RefreshPage1->trigger();
 
     form1->Open1->trigger();
@@ -344,6 +344,21 @@ TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile
 
     EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("zero.mnt"))), withZero);
     EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("invalid.mnt"))), invalid);
+}
+
+TEST_F(ViewerWindow, AFileWithAWindowsNameIsListedByItsCharactersAndLoads)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + "/Gr\xfc\xdf" "e.mnt";
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Gr\xfc\xdf" "e\r\n", file);
+    std::fclose(file);
+    start();
+
+    select(QStringLiteral("Gr\u00fc\u00df" "e.mnt"));
+    press(form1->Form3->Button1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("Gr\u00fc\u00df" "e\n"));
 }
 
 TEST_F(ViewerWindow, RefreshBeforeAnyChoiceReportsAnEmptyFileName)

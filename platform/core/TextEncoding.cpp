@@ -1,0 +1,121 @@
+#include "TextEncoding.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace quillery {
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the unassigned ones map to themselves.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The Windows-1252 byte of `c`, or 0 when the code page has none.
+char windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] == c)
+            return char(0x80 + i);
+    }
+    return 0;
+}
+
+QString decodeUtf8(QByteArrayView bytes, bool* valid)
+{
+    // ConvertInitialBom: a value may begin with U+FEFF, and it stays.
+    // Stateless: a sequence cut short at the end is an error, not a wait for
+    // more bytes.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (valid != nullptr)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+} // namespace
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+TextEncoding encodingOf(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return TextEncoding::Utf8;
+    bool valid = false;
+    (void)decodeUtf8(bytes, &valid);
+    return valid ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return decodeUtf8(bytes, nullptr);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QString decodeFileText(QByteArrayView bytes, TextEncoding* encoding)
+{
+    bool valid = true;
+    QString text = decodeUtf8(bytes, &valid);
+    const TextEncoding found = valid ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    if (encoding != nullptr)
+        *encoding = found;
+    return valid ? text : decodeText(bytes, found);
+}
+
+QByteArray encodeText(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8) {
+        if (!text.contains(QChar(0)))
+            return text.toUtf8();
+        QString copy = text.toString();
+        copy.remove(QChar(0));
+        return copy.toUtf8();
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == 0)
+            continue;
+        const char byte = windows1252Byte(c);
+        bytes.append(byte != 0 ? byte : '?');
+        // A character outside the basic plane is one character, one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return bytes;
+}
+
+bool canEncode(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return true;
+    for (const QChar c : text) {
+        if (c.unicode() != 0 && windows1252Byte(c.unicode()) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace quillery
