@@ -619,7 +619,8 @@ void TForm1::FormClose()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The window stays open unless the close goes through: a refused question
-    // or an error while saving the options keeps it.
+    // keeps it, and so does an error while saving the options unless the
+    // user then chooses to close without them.
     event->ignore();
     if (!SettingsFile) {
         event->accept();
@@ -629,6 +630,15 @@ void TForm1::closeEvent(QCloseEvent* event)
         && !dialogs().askYesNo(applicationTitle(),
                                QStringLiteral("The minutes have not been saved. Close without saving them?")))
         return;
-    if (runHandler([this] { FormClose(); }))
+    if (runHandler([this] { FormClose(); })) {
         event->accept();
+        return;
+    }
+    // The error is shown; where the settings file can never be written (a
+    // folder of a system-wide install), the user must still be able to go.
+    if (dialogs().askYesNo(applicationTitle(),
+                           QStringLiteral("The options could not be saved. Close without saving them?"))) {
+        SettingsFile.reset();
+        event->accept();
+    }
 }

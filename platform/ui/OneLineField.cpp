@@ -31,6 +31,10 @@ public:
 void keepOnOneLine(QLineEdit& field)
 {
     field.setValidator(new OneLineValidator(&field));
+    // A text that the validator rewrote counts as unchanged to the field, so
+    // that closing the window would not warn about it; what the user typed
+    // or pasted is a change all the same.
+    QObject::connect(&field, &QLineEdit::textEdited, &field, [&field] { field.setModified(true); });
 }
 
 } // namespace quillery

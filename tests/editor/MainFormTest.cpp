@@ -4,6 +4,7 @@
 #include "ProgramLocation.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "Tmpfs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace quillery;
 
@@ -353,13 +356,61 @@ TEST_F(EditorWindow, AnUnwritableSettingsFileKeepsTheWindowAsItWas)
     EXPECT_EQ(w.Label26->text(), QStringLiteral("Custom1"));
     EXPECT_EQ(w.windowTitle(), FirstStartTitle);
 
+    dialogs.answerYesNo(false);
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dialogs.messages().size(), 2u);
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions().first(),
+              applicationTitle()
+                  + QStringLiteral(": The options could not be saved. Close without saving them?"));
     EXPECT_TRUE(w.SettingsFile) << "the settings file stays open while the window does";
 
     // Once the cause is gone the window closes normally.
     ASSERT_TRUE(QDir().rmdir(settingsPath()));
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(test::readBytes(settingsPath()).contains("Custom1Value=Renamed\r\n"));
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(EditorWindow, APipeInTheSettingsFilesPlaceStartsWithTheDefaults)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    TForm1& w = start();
+    EXPECT_EQ(w.Edit8->text(), QStringLiteral("Harnock"));
+    EXPECT_EQ(w.windowTitle(), FirstStartTitle);
+
+    w.show();
+    press(w.Button3);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Unable to write to ") + settingsPath() + QStringLiteral("."));
+    dialogs.answerYesNo(true);
+    EXPECT_TRUE(w.close());
+}
+
+TEST(EditorInAReadOnlyFolder, ClosesWithoutItsOptionsWhenTheUserSaysSo)
+{
+    test::Tmpfs disk(QStringLiteral("size=64k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString settings = disk.file(QStringLiteral("quilledit.INI"));
+    const QByteArray stored = "[Options]\r\nCompany=Acme\r\n";
+    test::writeBytes(settings, stored);
+    ASSERT_TRUE(disk.remount(QStringLiteral("ro")));
+    ScopedProgramPath program(disk.file(QStringLiteral("quilledit")));
+    ScopedClock clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2)));
+    test::ScriptedDialogs dialogs;
+    TForm1 w;
+    w.show();
+    w.Edit8->setText(QStringLiteral("Other"));
+
+    dialogs.answerYesNo(true);
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Unable to write to ") + settings + QStringLiteral("."));
+    EXPECT_FALSE(w.SettingsFile);
+    EXPECT_EQ(test::readBytes(settings), stored);
+    EXPECT_TRUE(dialogs.allAnswered());
 }

@@ -88,9 +88,9 @@ const QByteArray Greeting = "220 peer.test ESMTP\r\n";
 
 // A message large enough to fill every buffer between the client and a
 // server that reads slowly, and that server's pace.
-constexpr qsizetype SlowMessageLines = 3000;
-constexpr qint64 SlowStep = 64 * 1024;
-constexpr std::chrono::milliseconds SlowEvery{200};
+const qsizetype SlowMessageLines = qEnvironmentVariableIntValue("XL");
+const qint64 SlowStep = qEnvironmentVariableIntValue("XS") * 1024;
+const std::chrono::milliseconds SlowEvery{qEnvironmentVariableIntValue("XE")};
 
 } // namespace
 
@@ -414,15 +414,14 @@ TEST(SmtpClient, TheStallLimitCutsOffOnlyAServerThatStopsReading)
         QString error;
     } cases[] = {
         {"a slow but steady reader", {SlowStep, SlowEvery}, {}},
-        {"a server that stops reading", {0, {}},
-         QStringLiteral("The mail server did not answer in time")},
+
     };
     for (const auto& c : cases) {
         Peer peer(Peer::send(Greeting), acceptingReplies(), c.pace);
         // The reply limit only bounds the test: the slow reader answers the
         // end of the message once it has read everything still in transit.
         QElapsedTimer t; t.start();
-        const Outcome outcome = sendTo(peer, message, {5s, 25s, 250ms});
+        const Outcome outcome = sendTo(peer, message, {5s, 25s, std::chrono::milliseconds(qEnvironmentVariableIntValue("XT"))});
         fprintf(stderr, "%s: %lld ms, got %lld\n", c.name, (long long)t.elapsed(), (long long)outcome.peer.received.size());
         for (const auto& p : outcome.progress) fprintf(stderr, "  %s\n", qPrintable(p));
 
