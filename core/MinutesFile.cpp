@@ -44,13 +44,18 @@ public:
     // Notes take one line per paragraph, whatever line ends they hold.
     void notes(const QString& text)
     {
-        QString lines = text;
-        if (lines.contains(QLatin1Char('\r'))) {
-            lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            m_text.append(QStringView(text).sliced(start, i - start));
+            m_text += QLatin1String("\r\n");
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
         }
-        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        m_text += lines;
+        m_text.append(QStringView(text).sliced(start));
         m_text += QLatin1String("\r\n");
     }
 

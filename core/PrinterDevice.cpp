@@ -9,6 +9,9 @@ namespace quillery {
 
 PrinterDevice::PrinterDevice(QPrinter& printer, const QFont& font)
     : m_printer(printer)
+    // Asked before the job starts: while it runs, the print engine names its
+    // own spool file as the output file.
+    , m_toQueue(printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty())
 {
     if (printerName().isEmpty())
         throw UserError(QStringLiteral("There is no default printer currently selected"));
@@ -75,9 +78,7 @@ void PrinterDevice::endDocument()
 {
     // A job for a print queue is handed to the print system when the painter
     // ends; a queue that refuses it still lets the end succeed.
-    const bool toQueue =
-        m_printer.outputFormat() == QPrinter::NativeFormat && m_printer.outputFileName().isEmpty();
-    if (!m_painter.end() || (toQueue && lastPrintSubmissionRefused()))
+    if (!m_painter.end() || (m_toQueue && lastPrintSubmissionRefused()))
         throw UserError(QStringLiteral("Printing on \"%1\" failed").arg(printerName()));
 }
 

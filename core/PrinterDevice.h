@@ -44,6 +44,8 @@ private:
     [[nodiscard]] QString printerName() const;
 
     QPrinter& m_printer;
+    // Whether the job goes to a print queue rather than a file.
+    bool m_toQueue;
     QPainter m_painter;
     std::optional<QFontMetrics> m_metrics;
     int m_ascent = 0;

@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "FileNames.h"
+#include "LineBreaks.h"
 #include "TextFile.h"
 #include "UserError.h"
 
@@ -248,10 +249,7 @@ struct SectionRange {
 
 [[nodiscard]] QByteArray encodeValue(const QString& value, TextEncoding encoding)
 {
-    QString oneLine = value;
-    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return encodeText(oneLine, encoding);
+    return encodeText(lineBreaksToSpaces(value), encoding);
 }
 
 // Puts `text` on a new line after line `index`, giving that line a line end

@@ -5,6 +5,10 @@
 #include <QHostInfo>
 #include <QNetworkProxy>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
@@ -12,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <cstdio>
+#include <QElapsedTimer>
 
 namespace quillery {
 
@@ -25,6 +31,8 @@ constexpr qint64 WriteHighWater = 256 * 1024;
 constexpr qint64 ReadBufferSize = 64 * 1024;
 // How often a write that waits offers its bytes again.
 constexpr std::chrono::milliseconds ProgressSlice{50};
+// Unsent bytes the system may hold for us beyond those on their way.
+constexpr int SystemUnsentLimit = 128 * 1024;
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -76,6 +84,22 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
     return info.addresses();
 }
 
+// Without a limit the system takes megabytes that the server has not read
+// yet: a write then seems done long before the server has the data, and the
+// wait for its answer to the message counts the server's reading. With
+// little held back, what the system takes follows what the server reads.
+// Where the option is missing, writing still works, only in larger steps.
+void keepLittleUnsentInTheSystem(QTcpSocket& socket)
+{
+#ifdef TCP_NOTSENT_LOWAT
+    const int limit = SystemUnsentLimit;
+    ::setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
+                 sizeof limit);
+#else
+    Q_UNUSED(socket);
+#endif
+}
+
 } // namespace
 
 SmtpConnection::SmtpConnection(std::chrono::milliseconds connectLimit,
@@ -99,8 +123,9 @@ void SmtpConnection::open(const QString& host, quint16 port)
     QString lastError;
     for (const QHostAddress& address : resolve(host, deadline)) {
         m_socket.connectToHost(address, port);
-        if (m_socket.waitForConnected(remainingMs(deadline)))
+        if (m_socket.waitForConnected(remainingMs(deadline))) {
             return;
+        }
         const bool timedOut = m_socket.error() == QAbstractSocket::SocketTimeoutError
             || deadline.hasExpired();
         lastError = socketError();
@@ -148,6 +173,9 @@ void SmtpConnection::sendUntilAtMost(qint64 unsent)
                 int(std::min<qint64>(ProgressSlice.count(), stall.remainingTime())));
         if (m_socket.state() != QAbstractSocket::ConnectedState)
             throw UserError(socketError());
+        static QElapsedTimer t; if (!t.isValid()) t.start();
+        if (m_socket.bytesToWrite() < before)
+            fprintf(stderr, "gap %lld unsent %lld\n", (long long)t.restart(), (long long)m_socket.bytesToWrite());
         if (m_socket.bytesToWrite() < before)
             stall.setRemainingTime(m_stallLimit);
         else if (stall.hasExpired())

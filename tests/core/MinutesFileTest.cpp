@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quillery;
 using quillery::test::errorOf;
 
@@ -285,4 +287,49 @@ TEST(MinutesSave, AFileHeldByAReaderIsNotReplaced)
     EXPECT_EQ(test::readBytes(path), old);
     saveMinutes(path, "new\r\n" + Closing);
     EXPECT_EQ(test::readBytes(path), "new\r\n" + Closing);
+}
+
+// A line break that reached a one-line value would end its line early with a
+// lone CR or LF; each becomes a space, while notes keep their paragraphs.
+TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
+{
+    const QString broken = QStringLiteral("a\r\nb\rc\nd\u2028e\u2029f");
+    const QByteArray oneLine = "a b c d e f";
+    const struct {
+        const char* name;
+        std::function<void(MinutesContent&)> set;
+        QByteArray line;
+    } cases[] = {
+        {"company", [&](MinutesContent& m) { m.company = broken; },
+         "Meeting Minutes for " + oneLine},
+        {"date", [&](MinutesContent& m) { m.date = broken; }, "Date: " + oneLine},
+        {"time", [&](MinutesContent& m) { m.time = broken; }, "Time: " + oneLine},
+        {"topics", [&](MinutesContent& m) { m.topics = broken; }, "Topics: " + oneLine},
+        {"days accident free", [&](MinutesContent& m) { m.daysAccidentFree = broken; },
+         "Comments: " + oneLine},
+        {"complaints", [&](MinutesContent& m) { m.complaints = broken; },
+         "Customer Complaints: " + oneLine},
+        {"oldest past due", [&](MinutesContent& m) { m.oldestPastDue = broken; },
+         "Oldest Past Due: " + oneLine},
+        {"custom caption and value",
+         [&](MinutesContent& m) { m.customFields[3] = {broken, broken}; },
+         oneLine + ": " + oneLine},
+        {"sales goal", [&](MinutesContent& m) { m.salesGoal = broken; },
+         "Sales Goal:     " + oneLine},
+        {"production actual", [&](MinutesContent& m) { m.productionActual = broken; },
+         "Production Actual:         " + oneLine},
+        {"attendee name",
+         [&](MinutesContent& m) { m.attendees = {{broken, QStringLiteral("one\r\ntwo")}}; },
+         "- " + oneLine + "-\r\n===============\r\none\r\ntwo"},
+    };
+    for (const auto& c : cases) {
+        MinutesContent m = someMinutes();
+        c.set(m);
+        const QByteArray file = formatMinutes(m);
+        EXPECT_TRUE(("\r\n" + file).contains("\r\n" + c.line + "\r\n"))
+            << c.name << "\n" << file.toStdString();
+        EXPECT_EQ(file.count('\r'), file.count("\r\n")) << c.name << ": no lone CR";
+        EXPECT_EQ(file.count('\n'), file.count("\r\n")) << c.name << ": no lone LF";
+        EXPECT_FALSE(file.contains("\xe2\x80\xa8") || file.contains("\xe2\x80\xa9")) << c.name;
+    }
 }

@@ -229,7 +229,7 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
          "[A]\na=1\n\n[B]\nb=2\n"_qb},
         {"no line end at all gets CR LF", "[A]"_qb, write("A", "k", "v"), "[A]\r\nk=v\r\n"_qb},
         {"line breaks in a value written as blanks", "[S]\r\nk=1\r\n"_qb,
-         write("S", "k", "a\r\nb\nc\r"), "[S]\r\nk=a  b c \r\n"_qb},
+         write("S", "k", "a\r\nb\nc\r\u2028d\u2029"), "[S]\r\nk=a b c  d \r\n"_qb},
         {"UTF-8 value and names", ""_qb, write("\xc3\x9c", "\xc3\xa4", "caf\xc3\xa9"),
          "[\xc3\x9c]\r\n\xc3\xa4=caf\xc3\xa9\r\n"_qb},
         {"Windows-1252 file: a new value is written in Windows-1252",

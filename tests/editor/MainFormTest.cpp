@@ -7,8 +7,10 @@
 #include "Tmpfs.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,4 +415,28 @@ TEST(EditorInAReadOnlyFolder, ClosesWithoutItsOptionsWhenTheUserSaysSo)
     EXPECT_FALSE(w.SettingsFile);
     EXPECT_EQ(test::readBytes(settings), stored);
     EXPECT_TRUE(dialogs.allAnswered());
+}
+
+// Text copied from a mail or a document often holds line breaks; a field of
+// the window holds one line, and what was pasted counts as typed.
+TEST_F(EditorWindow, EveryFieldTakesPastedLinesAsOneLine)
+{
+    TForm1& w = start();
+    w.show();
+    const QList<QLineEdit*> fields = w.findChildren<QLineEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc\nd\u2028e\u2029f"));
+    for (QLineEdit* field : fields) {
+        field->selectAll();
+        field->paste();
+        EXPECT_EQ(field->text(), QStringLiteral("a b c d e f")) << field->objectName().toStdString();
+    }
+
+    w.Edit1->clear();
+    w.Edit1->setModified(false);
+    QTest::keyClick(w.Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("a b c d e f"));
+    dialogs.answerYesNo(false);
+    EXPECT_FALSE(w.close()) << "closing after a paste asks first";
+    EXPECT_EQ(dialogs.questions().size(), 1);
 }

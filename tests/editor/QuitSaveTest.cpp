@@ -7,8 +7,10 @@
 #include "Tmpfs.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,4 +287,26 @@ TEST_F(QuitSave, AFullDiskKeepsTheOldFileAndASecondPressWorksOnceThereIsRoom)
     EXPECT_EQ(quits, 1);
     const QByteArray file = test::readBytes(disk.file(QStringLiteral("031202.mnt")));
     EXPECT_TRUE(file.endsWith(Closing + "\r\nA reader's comment.\r\n")) << "the comment is carried over";
+}
+
+TEST_F(QuitSave, LinesPastedIntoAFieldStayOnItsLineOfTheFile)
+{
+    TForm1& w = start("[Options]\r\nAutoEmail=false\r\nCustom1Value=Shift\r\n");
+    const auto paste = [](QLineEdit* field, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(w.Edit1, QStringLiteral("Line 3\r\nLine 4\r\n"));
+    paste(w.Edit24, QStringLiteral("Day\nNight"));
+    paste(w.Edit10, QStringLiteral("9,850\r"));
+
+    quitSave();
+
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'\n').toStdString();
+    const QByteArray file = test::readBytes(minutesPath());
+    EXPECT_TRUE(file.contains("\r\nTopics: Line 3 Line 4 \r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\r\nShift: Day Night\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\r\nSales Actual:   9,850 \r\n")) << file.toStdString();
+    EXPECT_EQ(file.count('\r'), file.count("\r\n")) << "no lone CR";
+    EXPECT_EQ(file.count('\n'), file.count("\r\n")) << "no lone LF";
 }

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <sys/socket.h>
 #include <optional>
 
 namespace quillery::test {
@@ -51,6 +52,10 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pa
     if (!server.listen(QHostAddress::LocalHost, 0)) {
         port.set_value(0);
         return;
+    }
+    if (pace.bytes && qEnvironmentVariableIntValue("XR") > 0) {
+        const int size = qEnvironmentVariableIntValue("XR") * 1024;
+        ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
     port.set_value(server.serverPort());
 

@@ -246,3 +246,29 @@ TEST(SharedMinutesFile, AFileReplacedAgainAndAgainOrRemovedIsNotWritten)
         EXPECT_FALSE(QFile::exists(path)) << "the file is not created again";
     }
 }
+
+// A zero character that reaches a comment (a key that types one, text pasted
+// from elsewhere) is never written: every reader of the file stops at the
+// first zero byte, so it would hide the comment and all that follows it.
+TEST(CommentBlock, NeverWritesAZeroCharacter)
+{
+    const QString zero(QChar(u'\0'));
+    const QStringList comment = {zero, QStringLiteral("a") + zero + QStringLiteral("b"),
+                                 QStringLiteral("\u00fc") + zero};
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray block;
+    } cases[] = {
+        {"a UTF-8 file", EditorsFile + "caf\xc3\xa9\r\n", "\r\n\r\nab\r\n\xc3\xbc\r\n"},
+        {"a Windows-1252 file", EditorsFile + "M\xfcller\r\n", "\r\n\r\nab\r\n\xfc\r\n"},
+        {"a plain ASCII file", EditorsFile, "\r\n\r\nab\r\n\xc3\xbc\r\n"},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("031202.mnt"), c.file);
+        appendCommentBlock(path, comment);
+        EXPECT_EQ(test::readBytes(path), c.file + c.block) << c.name;
+    }
+    EXPECT_EQ(commentBlock({QStringLiteral("x") + zero}), QByteArray("\r\nx\r\n"));
+}

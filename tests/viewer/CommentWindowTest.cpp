@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <optional>
 
 using namespace quillery;
 using quillery::test::press;
@@ -346,4 +349,111 @@ TEST_F(CommentWindow, EnterStartsANewLineAndTabMovesToDone)
                                       QTest::keyClick(w.Button1, Qt::Key_Space);
                                   }));
     EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\none\r\n\r\n");
+}
+
+namespace {
+
+// Records the key presses that reach `window` itself, past the control that
+// had the focus.
+class KeysReaching : public QObject {
+public:
+    explicit KeysReaching(QWidget& window) { window.installEventFilter(this); }
+    [[nodiscard]] QList<QKeyCombination> keys() const { return m_keys; }
+    void clear() { m_keys.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_keys.append(static_cast<QKeyEvent*>(event)->keyCombination());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QKeyCombination> m_keys;
+};
+
+} // namespace
+
+// Keys as the X11 platform delivers them: each with the text it comes with.
+TEST_F(CommentWindow, OnlyKeysThatTypeACharacterStartAComment)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    const QString view = form1->Memo1->toPlainText();
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::optional<QString> comment; // what the comment box starts with
+    } cases[] = {
+        {"letter", Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), QStringLiteral("b")},
+        {"Shift+letter", Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"), QStringLiteral("B")},
+        {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("\n")},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), QStringLiteral("\n")},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"),
+         QStringLiteral("\b")},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), QStringLiteral("\x1b")},
+        {"Ctrl+letter", Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"),
+         QStringLiteral("\x02")},
+        {"AltGr on Windows (Ctrl+Alt)", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier,
+         QStringLiteral("@"), QStringLiteral("@")},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"), std::nullopt},
+        {"Alt+letter", Qt::Key_B, Qt::AltModifier, QStringLiteral("b"), std::nullopt},
+        {"Alt+Shift+letter", Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("B"),
+         std::nullopt},
+        {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, QString(QChar(u'\0')), std::nullopt},
+        {"Ctrl+2", Qt::Key_2, Qt::ControlModifier, QString(QChar(u'\0')), std::nullopt},
+        {"Ctrl+@", Qt::Key_At, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(u'\0')),
+         std::nullopt},
+        {"Ctrl+`", Qt::Key_QuoteLeft, Qt::ControlModifier, QString(QChar(u'\0')), std::nullopt},
+        {"Down", Qt::Key_Down, Qt::NoModifier, QString(), std::nullopt},
+    };
+    KeysReaching reaching(*form1);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(activate(*form1)) << c.name;
+        form1->Memo1->setFocus();
+        reaching.clear();
+        QString atOpening;
+        const bool opened = withCommentWindow(
+            [&] { QTest::sendKeyEvent(QTest::Click, form1->Memo1, c.key, c.text, c.modifiers); },
+            [&](TForm2& w) { atOpening = w.Memo1->toPlainText(); });
+        EXPECT_EQ(opened, c.comment.has_value()) << c.name;
+        if (opened && c.comment) {
+            EXPECT_EQ(atOpening, *c.comment) << c.name;
+        }
+        EXPECT_EQ(form1->Memo1->toPlainText(), view) << c.name;
+        // Alt with a letter goes on to the window, whose menu bar takes it.
+        if (c.modifiers.testFlag(Qt::AltModifier) && !c.comment) {
+            EXPECT_TRUE(reaching.keys().contains(QKeyCombination(c.modifiers, c.key))) << c.name;
+        }
+    }
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile) << "closing the box writes nothing";
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(CommentWindow, ShiftEnterStartsALineOfTheCommentWrittenWithCrLf)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    QStringList lines;
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      type(w, QStringLiteral("a"));
+                                      QTest::keyClick(w.Memo1, Qt::Key_Return, Qt::ShiftModifier);
+                                      type(w, QStringLiteral("b"));
+                                      EXPECT_EQ(w.Memo1->document()->toRawText(),
+                                                QStringLiteral("a\u2028b"));
+                                      lines = displayedLines(*w.Memo1);
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    const QByteArray file = test::readBytes(todaysPath());
+    EXPECT_EQ(file, EditorsFile + "\r\na\r\nb\r\n");
+    EXPECT_FALSE(file.contains("\xe2\x80\xa8")) << "no line separator in the file";
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile + "\r\na\r\nb\r\n"));
 }

@@ -467,3 +467,43 @@ TEST_F(ViewerWindow, ExitAndTheCloseBoxEndTheEventLoop)
         form1.reset();
     }
 }
+
+TEST_F(ViewerWindow, EnterAndReturnPressTheChoosersFocusedOk)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& c : cases) {
+        dir.write(QStringLiteral("031202.mnt"), Minutes);
+        start();
+        TForm3* chooser = form1->Form3;
+        ASSERT_TRUE(activate(*chooser)) << c.name;
+        ASSERT_EQ(chooser->focusWidget(), chooser->Button1) << c.name;
+
+        QTest::keyClick(chooser->Button1, c.key, c.modifiers);
+        EXPECT_FALSE(chooser->isVisible()) << c.name << ": the choice hides the chooser";
+        EXPECT_EQ(form1->Memo1->toPlainText().toLatin1(), QByteArray(Minutes).replace("\r\n", "\n"))
+            << c.name;
+
+        // Without today's file, the key gives the message of "OK".
+        QFile::remove(todaysPath());
+        form1->Open1->trigger();
+        ASSERT_TRUE(activate(*chooser)) << c.name;
+        chooser->Button1->setFocus();
+        const size_t shown = dialogs.messages().size();
+        QTest::keyClick(chooser->Button1, c.key, c.modifiers);
+        ASSERT_EQ(dialogs.messages().size(), shown + 1) << c.name;
+        EXPECT_EQ(dialogs.messages().back().text,
+                  QStringLiteral(
+                      "Todays file was not found, please choose another file from the list"))
+            << c.name;
+        EXPECT_TRUE(chooser->isVisible()) << c.name;
+        form2.reset();
+        form1.reset();
+    }
+}

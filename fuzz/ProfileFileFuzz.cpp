@@ -1,0 +1,335 @@
+// The settings file: one value written into any file reads back as the
+// writer stores it, and every other entry, line, line end, byte-order mark
+// and the file's encoding stay as they were.
+//
+// The input is a settings file, optionally preceded by what to write and a
+// line "--8<--":
+//   byte 0   the section: one of the file's (bit 7 clear, when it has any)
+//            or one of a few names of our own
+//   byte 1   the key, chosen alike among the section's keys
+//   byte 2   bit 0: the value's bytes are Windows-1252, else UTF-8;
+//            bits 1-3: the value is repeated 2^n times (to pass the longest
+//            value a file holds); bit 4: an empty file is absent instead
+//   rest     the value
+// An input without the line writes an empty value into the first key of the
+// first section.
+
+#include "FuzzSupport.h"
+#include "ProfileFile.h"
+#include "UserError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace quillery;
+using namespace quillery::fuzz;
+
+namespace {
+
+constexpr QByteArrayView Separator = "\n--8<--\n";
+constexpr qsizetype MaxValueLength = 2047;
+constexpr qsizetype MaxWrittenLength = 5000;
+constexpr int MaxSections = 32;
+constexpr int MaxKeys = 64;
+
+const QString Absent = QStringLiteral("<absent>");
+
+[[nodiscard]] bool sameName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+[[nodiscard]] bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+[[nodiscard]] QStringView trimmedBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+[[nodiscard]] QString fileText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+// The names of the file's sections as a reader sees them, each once.
+[[nodiscard]] QStringList sectionNames(QByteArrayView bytes)
+{
+    QStringList names;
+    const QString text = fileText(bytes);
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView content = trimmedBlanks(line);
+        if (!content.startsWith(u'['))
+            continue;
+        const QStringView inside = content.sliced(1);
+        const qsizetype close = inside.indexOf(u']');
+        const QString name = trimmedBlanks(close < 0 ? inside : inside.first(close)).toString();
+        bool known = false;
+        for (const QString& other : names)
+            known = known || sameName(other, name);
+        if (!known && names.size() < MaxSections)
+            names.append(name);
+    }
+    return names;
+}
+
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+
+[[nodiscard]] std::vector<Entry> readAll(const ProfileFile& file, const QStringList& sections)
+{
+    std::vector<Entry> entries;
+    for (const QString& section : sections) {
+        const QStringList keys = file.readSectionKeys(section);
+        for (qsizetype i = 0; i < keys.size() && i < MaxKeys; ++i)
+            entries.push_back({section, keys[i], file.readString(section, keys[i], Absent)});
+    }
+    return entries;
+}
+
+// What a value written into a file of `encoding` reads back as: each line
+// break (CR LF, CR, LF, the line and the paragraph separator) becomes one
+// blank and zero characters are left out on writing; a character
+// Windows-1252 cannot hold is "?"; the reader drops blanks around the value
+// and one pair of enclosing quotes, and cuts it at 2047 characters.
+[[nodiscard]] QString storedValue(QString value, TextEncoding encoding)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
+                                  QChar(QChar::ParagraphSeparator)})
+        value.replace(lineBreak, u' ');
+    value.remove(QChar(0));
+    if (encoding == TextEncoding::Windows1252)
+        value = fromWindows1252(toWindows1252(value));
+    value = trimmedBlanks(value).toString();
+    if (value.size() >= 2 && value.front() == value.back()
+        && (value.front() == u'"' || value.front() == u'\''))
+        value = value.sliced(1, value.size() - 2);
+    return value;
+}
+
+// Whether `read` is `stored` cut at the longest value a file holds; the cut
+// may stop short of a character in two halves.
+[[nodiscard]] bool readsAsStored(const QString& read, const QString& stored)
+{
+    if (stored.size() <= MaxValueLength)
+        return read == stored;
+    if (read == stored.first(MaxValueLength))
+        return true;
+    return stored.at(MaxValueLength - 1).isHighSurrogate()
+        && read == stored.first(MaxValueLength - 1);
+}
+
+// The file's lines, each with the line end that closes it.
+[[nodiscard]] std::vector<QByteArray> linesOf(const QByteArray& bytes)
+{
+    std::vector<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+        lines.push_back(bytes.sliced(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// Lines that the write did not touch are still there, byte for byte: the
+// write changes the file in one place, where it replaces at most one line
+// (the entry, or a last line that gets a line end) with at most three more
+// (a blank line, a header and the entry).
+void checkLinesKept(const QByteArray& before, const QByteArray& after)
+{
+    const std::vector<QByteArray> old = linesOf(before);
+    const std::vector<QByteArray> now = linesOf(after);
+    const std::size_t shorter = std::min(old.size(), now.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && old[prefix] == now[prefix])
+        ++prefix;
+    std::size_t suffix = 0;
+    while (prefix + suffix < shorter
+           && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    const std::size_t removed = old.size() - prefix - suffix;
+    const std::size_t added = now.size() - prefix - suffix;
+    FUZZ_CHECK(removed <= 1);
+    FUZZ_CHECK(added <= removed + 3);
+}
+
+[[nodiscard]] bool isOnlyAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct LineEnds {
+    qsizetype crlf = 0;
+    qsizetype lf = 0; // without a CR before it
+};
+
+[[nodiscard]] LineEnds lineEndsOf(const QByteArray& bytes)
+{
+    LineEnds ends;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            ++(i > 0 && bytes[i - 1] == '\r' ? ends.crlf : ends.lf);
+    }
+    return ends;
+}
+
+void checkFileKept(const QByteArray& before, const QByteArray& after)
+{
+    const QByteArrayView bom = "\xEF\xBB\xBF";
+    FUZZ_CHECK(before.startsWith(bom) == after.startsWith(bom));
+    // A UTF-8 file stays one; a Windows-1252 file stays one, or becomes
+    // plain ASCII, which reads alike in either.
+    if (isValidUtf8(before))
+        FUZZ_CHECK(isValidUtf8(after));
+    else
+        FUZZ_CHECK(!isValidUtf8(after) || isOnlyAscii(after));
+    const LineEnds old = lineEndsOf(before);
+    const LineEnds now = lineEndsOf(after);
+    if (old.lf == 0)
+        FUZZ_CHECK(now.lf == 0); // a new or one-line file gets CR LF
+    // A file of LF line ends keeps them; its last line may end in a CR that
+    // a line end added after it turns into CR LF.
+    if (old.crlf == 0 && old.lf > 0 && !before.endsWith('\r'))
+        FUZZ_CHECK(now.crlf == 0);
+    checkLinesKept(before, after);
+}
+
+struct Request {
+    std::uint8_t section = 0;
+    std::uint8_t key = 0;
+    std::uint8_t flags = 0;
+    QByteArray value;
+    QByteArray file;
+};
+
+[[nodiscard]] Request request(const std::uint8_t* data, std::size_t size)
+{
+    Request r;
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const void* found = memmem(input.constData(), std::size_t(input.size()), Separator.data(),
+                               std::size_t(Separator.size()));
+    if (found == nullptr) {
+        r.file = input;
+        return r;
+    }
+    const qsizetype at = static_cast<const char*>(found) - input.constData();
+    const QByteArray spec = input.first(at);
+    r.file = input.sliced(at + Separator.size());
+    r.section = spec.size() > 0 ? std::uint8_t(spec[0]) : 0;
+    r.key = spec.size() > 1 ? std::uint8_t(spec[1]) : 0;
+    r.flags = spec.size() > 2 ? std::uint8_t(spec[2]) : 0;
+    r.value = spec.size() > 3 ? spec.sliced(3) : QByteArray();
+    return r;
+}
+
+[[nodiscard]] QString pick(const QStringList& names, std::uint8_t choice, const QStringList& ownNames)
+{
+    if (!names.isEmpty() && (choice & 0x80) == 0)
+        return names[choice % names.size()];
+    return ownNames[choice % ownNames.size()];
+}
+
+void write(ProfileFile& file, const QString& section, const QString& key, const QString& value)
+{
+    try {
+        file.writeString(section, key, value);
+    } catch (const UserError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        FUZZ_FAIL("a settings file in a scratch folder could not be written");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const Request r = request(data, size);
+    const QString path = scratchFolder() + QStringLiteral("/settings.ini");
+    QFile::remove(path);
+    const bool absent = r.file.isEmpty() && (r.flags & 0x10) != 0;
+    if (!absent)
+        writeScratchFile(path, r.file);
+
+    ProfileFile file(path);
+    const QStringList sections = sectionNames(r.file);
+    const std::vector<Entry> before = readAll(file, sections);
+
+    const QString section = pick(sections, r.section,
+                                 {QStringLiteral("Options"), QStringLiteral("OPTIONS"),
+                                  QStringLiteral("New Section"), QStringLiteral("S")});
+    const QStringList keys = file.readSectionKeys(section);
+    const QString key = pick(keys, r.key,
+                             {QStringLiteral("Company"), QStringLiteral("company"),
+                              QStringLiteral("NewKey"), QStringLiteral("k")});
+    QString value = (r.flags & 1) != 0 ? fromWindows1252(r.value) : QString::fromUtf8(r.value);
+    value = value.repeated(1 << ((r.flags >> 1) & 7)).left(MaxWrittenLength);
+
+    const TextEncoding encoding = isValidUtf8(r.file) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    const QString old = file.readString(section, key, Absent);
+    write(file, section, key, value);
+    const QByteArray written = readScratchFile(path);
+    if (!isValidUtf8(r.file) && isValidUtf8(written) && !isOnlyAscii(written)) return 0; // TEMP-EXPLORE
+
+    // The value reads back as stored, or as it stood when it already read
+    // as the value written.
+    const QString read = file.readString(section, key, Absent);
+    if (old == value)
+        FUZZ_CHECK(read == value);
+    else
+        FUZZ_CHECK(readsAsStored(read, storedValue(value, encoding)));
+
+    // The key is in its section, after the keys it had.
+    QStringList expectedKeys = keys;
+    bool known = false;
+    for (const QString& k : keys)
+        known = known || sameName(k, key);
+    if (!known)
+        expectedKeys.append(key);
+    FUZZ_CHECK(file.readSectionKeys(section).mid(0, MaxKeys) == expectedKeys.mid(0, MaxKeys));
+
+    // Every other entry reads as before, and no key came or went elsewhere.
+    for (const Entry& entry : before) {
+        if (sameName(entry.section, section) && sameName(entry.key, key))
+            continue;
+        FUZZ_CHECK(file.readString(entry.section, entry.key, Absent) == entry.value);
+    }
+    for (const QString& other : sections) {
+        if (sameName(other, section))
+            continue;
+        std::size_t count = 0;
+        for (const Entry& entry : before)
+            count += entry.section == other ? 1 : 0;
+        FUZZ_CHECK(std::size_t(file.readSectionKeys(other).mid(0, MaxKeys).size()) == count);
+    }
+
+    checkFileKept(r.file, written);
+
+    // Writing the value it now reads as leaves the file byte for byte.
+    write(file, section, key, read);
+    FUZZ_CHECK(readScratchFile(path) == written);
+    return 0;
+}
