@@ -205,33 +205,31 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-// What the old file holds and what of it the new file keeps.
-struct Carried {
-    QByteArray comments;
-    TextEncoding encoding = TextEncoding::Utf8;
-    // The old file must be kept beside the new one: its comments are not
-    // known, or cannot keep their bytes.
+// The new file's bytes, and whether the old file must be kept beside it:
+// when its comments are not known, or cannot keep their bytes.
+struct NewFile {
+    QByteArray bytes;
     bool keepOld = false;
 };
 
-Carried carryOver(const QByteArray& previous, const QString& minutes)
+NewFile newFileOver(const QByteArray& previous, const QString& minutes)
 {
-    Carried carried;
     const TextEncoding old = encodingOf(previous);
     const std::optional<QByteArray> comments = commentsOf(previous);
-    carried.keepOld = !comments;
     if (old == TextEncoding::Windows1252 && canEncode(minutes, old)) {
         // The new minutes in the old file's encoding keep the readers'
-        // comments byte for byte and the file in one encoding.
-        carried.encoding = old;
-        carried.comments = comments.value_or(QByteArray());
-    } else if (comments) {
-        carried.comments = old == TextEncoding::Utf8
-            ? *comments
-            : encodeText(decodeText(*comments, old), TextEncoding::Utf8);
-        carried.keepOld = carried.keepOld || old != TextEncoding::Utf8;
+        // comments byte for byte and the file in one encoding, unless the
+        // whole would then read as UTF-8.
+        QByteArray bytes = encodeText(minutes, old) + comments.value_or(QByteArray());
+        if (encodingOf(bytes) == old)
+            return {bytes, !comments};
     }
-    return carried;
+    QByteArray bytes = encodeText(minutes, TextEncoding::Utf8);
+    if (comments) {
+        bytes += old == TextEncoding::Utf8 ? *comments
+                                           : encodeText(decodeText(*comments, old), TextEncoding::Utf8);
+    }
+    return {bytes, !comments || old != TextEncoding::Utf8};
 }
 
 // Keeps `previous` beside `path` under a name no file has yet: path.bak,
@@ -264,13 +262,12 @@ void saveMinutes(const QString& path, const QString& minutes)
 
     std::optional<LockedFile> old;
     QByteArray previous;
-    Carried carried;
+    NewFile file{encodeText(minutes, TextEncoding::Utf8)};
     if (QFileInfo::exists(path)) {
         old.emplace(path);
         previous = old->readAll();
-        carried = carryOver(previous, minutes);
+        file = newFileOver(previous, minutes);
     }
-    const QByteArray bytes = encodeText(minutes, carried.encoding) + carried.comments;
 
     std::optional<AtomicFileWriter> writer;
     try {
@@ -278,18 +275,18 @@ void saveMinutes(const QString& path, const QString& minutes)
     } catch (const FileError&) {
         // A folder that takes no new file: the day's file is rewritten in
         // place, under its lock, and is back as it was if that fails.
-        if (!old || carried.keepOld)
+        if (!old || file.keepOld)
             throw;
-        rewriteInPlace(old->file(), path, previous, bytes);
+        rewriteInPlace(old->file(), path, previous, file.bytes);
         return;
     }
-    writer->write(bytes);
+    writer->write(file.bytes);
     writer->sync();
     // The old file is kept beside only once the new one is safely on the
     // disk, and taken away again if the new one cannot take its place: after
     // a failure the folder holds what it held before.
     QString backup;
-    if (old && carried.keepOld)
+    if (old && file.keepOld)
         backup = keepBackup(path, previous);
 #ifdef _WIN32
     // Windows replaces no file that is open; the lock ends a moment early.

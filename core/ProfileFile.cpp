@@ -166,10 +166,28 @@ constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
     throw writeError(path);
 }
 
+// The bytes of `document`, in its encoding. A Windows-1252 file whose last
+// bytes that are not valid UTF-8 a write replaced would read as UTF-8
+// afterwards, and its other non-ASCII bytes would mean other characters: such
+// a file is written in UTF-8 as a whole, every character kept.
+[[nodiscard]] QByteArray fileBytes(const Document& document)
+{
+    QByteArray bytes = join(document);
+    if (document.encoding != TextEncoding::Windows1252 || isAscii(bytes)
+        || encodingOf(bytes) == TextEncoding::Windows1252)
+        return bytes;
+    Document converted = document;
+    for (Line& line : converted.lines)
+        // toUtf8(), not encodeText(): a zero byte ends what a reader sees of
+        // a line and has to stay where it is.
+        line.text = decodeText(line.text, TextEncoding::Windows1252).toUtf8();
+    return join(converted);
+}
+
 void save(const QString& path, const Document& document)
 {
     try {
-        replaceFileContent(path, join(document));
+        replaceFileContent(path, fileBytes(document));
     } catch (const UserError&) {
         throw writeError(path);
     }

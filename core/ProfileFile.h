@@ -38,7 +38,9 @@ namespace quillery {
 //   so does the entry of a key written with the value it already reads as. A
 //   file keeps its own line ends, its byte-order mark and its encoding (a new
 //   file is UTF-8); a character that a Windows-1252 file cannot hold is
-//   written as "?".
+//   written as "?". A Windows-1252 file that a write would turn into valid
+//   UTF-8 (its only invalid bytes replaced) is written in UTF-8 as a whole,
+//   so that every other value keeps its characters.
 // - The file reaches the disk whole or not at all (AtomicFileWriter, or a
 //   rewrite in place in a folder that takes no new files).
 // - Line breaks in a value would start new entries: they are written as

@@ -202,11 +202,11 @@ void checkFileKept(const QByteArray& before, const QByteArray& after)
     const QByteArrayView bom = "\xEF\xBB\xBF";
     FUZZ_CHECK(before.startsWith(bom) == after.startsWith(bom));
     // A UTF-8 file stays one; a Windows-1252 file stays one, or becomes
-    // plain ASCII, which reads alike in either.
+    // plain ASCII, which reads alike in either, or, where the write left no
+    // byte that is not valid UTF-8, is converted to UTF-8 as a whole.
     if (isValidUtf8(before))
         FUZZ_CHECK(isValidUtf8(after));
-    else
-        FUZZ_CHECK(!isValidUtf8(after) || isOnlyAscii(after));
+    const bool converted = !isValidUtf8(before) && isValidUtf8(after) && !isOnlyAscii(after);
     const LineEnds old = lineEndsOf(before);
     const LineEnds now = lineEndsOf(after);
     if (old.lf == 0)
@@ -215,7 +215,12 @@ void checkFileKept(const QByteArray& before, const QByteArray& after)
     // a line end added after it turns into CR LF.
     if (old.crlf == 0 && old.lf > 0 && !before.endsWith('\r'))
         FUZZ_CHECK(now.crlf == 0);
-    checkLinesKept(before, after);
+    if (!converted) {
+        checkLinesKept(before, after);
+        return;
+    }
+    const qsizetype mark = before.startsWith(bom) ? bom.size() : 0;
+    checkLinesKept(before.first(mark) + fromWindows1252(before.sliced(mark)).toUtf8(), after);
 }
 
 struct Request {
@@ -292,15 +297,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString old = file.readString(section, key, Absent);
     write(file, section, key, value);
     const QByteArray written = readScratchFile(path);
-    if (!isValidUtf8(r.file) && isValidUtf8(written) && !isOnlyAscii(written)) return 0; // TEMP-EXPLORE
 
     // The value reads back as stored, or as it stood when it already read
     // as the value written.
     const QString read = file.readString(section, key, Absent);
-    if (old == value)
-        FUZZ_CHECK(read == value);
-    else
-        FUZZ_CHECK(readsAsStored(read, storedValue(value, encoding)));
+    const QString expected = old == value ? value : storedValue(value, encoding);
+    if (!readsAsStored(read, expected)) {
+        std::fprintf(stderr, "[%s] %s: wrote \"%s\", expected \"%s\", read \"%s\"\n",
+                     qPrintable(section), qPrintable(key), qPrintable(value),
+                     qPrintable(expected), qPrintable(read));
+        FUZZ_FAIL("the value written does not read back as stored");
+    }
 
     // The key is in its section, after the keys it had.
     QStringList expectedKeys = keys;
@@ -315,7 +322,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Entry& entry : before) {
         if (sameName(entry.section, section) && sameName(entry.key, key))
             continue;
-        FUZZ_CHECK(file.readString(entry.section, entry.key, Absent) == entry.value);
+        const QString now = file.readString(entry.section, entry.key, Absent);
+        if (now != entry.value) {
+            std::fprintf(stderr, "[%s] %s was \"%s\", now \"%s\" (wrote [%s] %s)\n",
+                         qPrintable(entry.section), qPrintable(entry.key),
+                         qPrintable(entry.value), qPrintable(now), qPrintable(section),
+                         qPrintable(key));
+            FUZZ_FAIL("an entry that the write did not name changed its value");
+        }
     }
     for (const QString& other : sections) {
         if (sameName(other, section))

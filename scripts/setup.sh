@@ -20,6 +20,8 @@ packages=(
   # the viewer's tests read printed PDF files back with pdftotext and type
   # into the running viewer with xdotool
   poppler-utils xdotool
+  # scripts/fuzz.sh: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # printing: Qt does not tell whether a print queue took a job, so the viewer
   # asks libcups; its tests print to queues of a private CUPS scheduler
   libcups2-dev cups-daemon cups-client

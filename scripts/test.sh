@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 ctest --preset default --parallel "$(nproc)"
+bash scripts/fuzz.sh

@@ -191,6 +191,20 @@ TEST(MinutesSave, AWindows1252FileKeepsItsEncodingAndTheCommentsTheirBytes)
     EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), windowsFile);
 }
 
+TEST(MinutesSave, AWindows1252FileThatWouldReadAsUtf8BecomesUtf8)
+{
+    // Once "M\xfcller" is gone, the comment's bytes alone would be valid
+    // UTF-8 and mean other characters.
+    const test::TempDir dir;
+    const QByteArray old = "M\xfcller\r\n" + Closing + "\r\nGru\xdf\x85\r\n";
+    const QString path = dir.write(QStringLiteral("031202.mnt"), old);
+
+    saveMinutes(path, QString::fromLatin1("Mueller\r\n" + Closing));
+
+    EXPECT_EQ(test::readBytes(path), "Mueller\r\n" + Closing + "\r\nGru\xc3\x9f\xe2\x80\xa6\r\n");
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), old);
+}
+
 TEST(MinutesSave, FailuresLeaveTheOldFileAndNoTemporaryFile)
 {
     const test::TempDir dir;
