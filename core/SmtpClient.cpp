@@ -114,7 +114,7 @@ void SmtpClient::send(const MailMessage& message)
     status(QStringLiteral("  Sending Message: ") + subject);
     status(QStringLiteral("Connecting to ") + m_host);
 
-    SmtpConnection connection(m_connectLimit, m_stallLimit);
+    SmtpConnection connection(m_connectLimit, m_replyLimit);
     connection.open(m_host, m_port);
     status(QStringLiteral("Socket Connected"));
 

@@ -14,8 +14,8 @@ namespace quillery {
 // sends one message per connection and reports each step of the dialogue as
 // a progress text; it never shows anything itself. Every wait is bounded:
 // resolving and connecting by the connect limit, each server reply by the
-// reply limit, and handing over the commands and the message by the stall
-// limit: the longest time the server may take no data at all.
+// reply limit, which also bounds how long the server may take no data at
+// all (one that keeps reading, however slowly, is never cut off).
 class SmtpClient {
 public:
     using StatusHandler = std::function<void(const QString&)>;
@@ -23,7 +23,6 @@ public:
     static constexpr quint16 DefaultPort = 25;
     static constexpr std::chrono::milliseconds DefaultConnectLimit{30'000};
     static constexpr std::chrono::milliseconds DefaultReplyLimit{60'000};
-    static constexpr std::chrono::milliseconds DefaultStallLimit{60'000};
 
     // The mail server: a name or a numeric address.
     void setHost(const QString& host) { m_host = host; }
@@ -34,7 +33,6 @@ public:
 
     void setConnectLimit(std::chrono::milliseconds limit) { m_connectLimit = limit; }
     void setReplyLimit(std::chrono::milliseconds limit) { m_replyLimit = limit; }
-    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
     // Receives each progress text as it happens, in the sending thread.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
@@ -72,7 +70,6 @@ private:
     quint16 m_port = DefaultPort;
     std::chrono::milliseconds m_connectLimit = DefaultConnectLimit;
     std::chrono::milliseconds m_replyLimit = DefaultReplyLimit;
-    std::chrono::milliseconds m_stallLimit = DefaultStallLimit;
     StatusHandler m_status;
 };
 

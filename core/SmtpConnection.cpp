@@ -5,9 +5,10 @@
 #include <QHostInfo>
 #include <QNetworkProxy>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <sys/ioctl.h>
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -16,8 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <cstdio>
-#include <QElapsedTimer>
 
 namespace quillery {
 
@@ -29,10 +28,8 @@ constexpr qint64 WriteHighWater = 256 * 1024;
 // What Qt may read ahead from the server; a server that floods us fills this
 // and then waits.
 constexpr qint64 ReadBufferSize = 64 * 1024;
-// How often a write that waits offers its bytes again.
+// How often a wait for the server to take data looks for progress.
 constexpr std::chrono::milliseconds ProgressSlice{50};
-// Unsent bytes the system may hold for us beyond those on their way.
-constexpr int SystemUnsentLimit = 128 * 1024;
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -84,22 +81,6 @@ QList<QHostAddress> resolve(const QString& host, const QDeadlineTimer& deadline)
     return info.addresses();
 }
 
-// Without a limit the system takes megabytes that the server has not read
-// yet: a write then seems done long before the server has the data, and the
-// wait for its answer to the message counts the server's reading. With
-// little held back, what the system takes follows what the server reads.
-// Where the option is missing, writing still works, only in larger steps.
-void keepLittleUnsentInTheSystem(QTcpSocket& socket)
-{
-#ifdef TCP_NOTSENT_LOWAT
-    const int limit = SystemUnsentLimit;
-    ::setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
-                 sizeof limit);
-#else
-    Q_UNUSED(socket);
-#endif
-}
-
 } // namespace
 
 SmtpConnection::SmtpConnection(std::chrono::milliseconds connectLimit,
@@ -123,9 +104,8 @@ void SmtpConnection::open(const QString& host, quint16 port)
     QString lastError;
     for (const QHostAddress& address : resolve(host, deadline)) {
         m_socket.connectToHost(address, port);
-        if (m_socket.waitForConnected(remainingMs(deadline))) {
+        if (m_socket.waitForConnected(remainingMs(deadline)))
             return;
-        }
         const bool timedOut = m_socket.error() == QAbstractSocket::SocketTimeoutError
             || deadline.hasExpired();
         lastError = socketError();
@@ -154,33 +134,72 @@ void SmtpConnection::write(QByteArrayView bytes)
 void SmtpConnection::flush()
 {
     sendUntilAtMost(0);
+    awaitReceipt();
 }
 
 void SmtpConnection::sendUntilAtMost(qint64 unsent)
 {
-    QDeadlineTimer stall(m_stallLimit);
+    // The system lets us write again only once much of its send buffer is
+    // free, which a server that reads slowly but steadily may take far
+    // longer than the stall limit to make; its reading shows sooner in what
+    // the system still holds, so the wait looks every slice.
+    StallWatch watch(*this);
     while (m_socket.bytesToWrite() > unsent) {
-        const qint64 before = m_socket.bytesToWrite();
-        // The system reports room to write only once a large share of its
-        // send buffer is free, which a server that reads slowly but steadily
-        // may take far longer than the stall limit to make. Offering the
-        // bytes again every slice hands over whatever room its reading made,
-        // so the stall limit counts only time in which the server takes
-        // nothing at all.
-        m_socket.flush();
-        if (m_socket.bytesToWrite() == before)
-            m_socket.waitForBytesWritten(
-                int(std::min<qint64>(ProgressSlice.count(), stall.remainingTime())));
-        if (m_socket.state() != QAbstractSocket::ConnectedState)
-            throw UserError(socketError());
-        static QElapsedTimer t; if (!t.isValid()) t.start();
-        if (m_socket.bytesToWrite() < before)
-            fprintf(stderr, "gap %lld unsent %lld\n", (long long)t.restart(), (long long)m_socket.bytesToWrite());
-        if (m_socket.bytesToWrite() < before)
-            stall.setRemainingTime(m_stallLimit);
-        else if (stall.hasExpired())
-            throw UserError(QStringLiteral("The mail server did not answer in time"));
+        m_socket.waitForBytesWritten(watch.sliceMs());
+        watch.check();
     }
+}
+
+void SmtpConnection::awaitReceipt()
+{
+    // The system takes megabytes ahead of a slow server. Until the server
+    // has them its answer cannot come, and the wait for that answer must not
+    // count its reading. A server that has spoken is heard at once.
+    StallWatch watch(*this);
+    while (unreceived() > 0 && m_socket.bytesAvailable() == 0) {
+        m_socket.waitForReadyRead(watch.sliceMs());
+        watch.check();
+    }
+}
+
+qint64 SmtpConnection::unreceived() const
+{
+    int bytes = 0;
+#ifdef SIOCOUTQ
+    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQ, &bytes) != 0)
+        bytes = 0;
+#endif
+    return bytes;
+}
+
+SmtpConnection::StallWatch::StallWatch(const SmtpConnection& connection)
+    : m_connection(connection)
+    , m_stall(connection.m_stallLimit)
+    , m_unsent(connection.m_socket.bytesToWrite())
+    , m_unreceived(connection.unreceived())
+{
+}
+
+int SmtpConnection::StallWatch::sliceMs() const
+{
+    return int(std::min<qint64>(ProgressSlice.count(), m_stall.remainingTime()));
+}
+
+void SmtpConnection::StallWatch::check()
+{
+    if (m_connection.m_socket.state() != QAbstractSocket::ConnectedState)
+        throw UserError(m_connection.socketError());
+    const qint64 unsent = m_connection.m_socket.bytesToWrite();
+    const qint64 unreceived = m_connection.unreceived();
+    // Bytes the system takes from us raise what it holds, so each count is
+    // compared on its own.
+    const bool progress = unsent < m_unsent || unreceived < m_unreceived;
+    m_unsent = unsent;
+    m_unreceived = unreceived;
+    if (progress)
+        m_stall.setRemainingTime(m_connection.m_stallLimit);
+    else if (m_stall.hasExpired())
+        throw UserError(QStringLiteral("The mail server did not answer in time"));
 }
 
 QByteArray SmtpConnection::readLine(QDeadlineTimer deadline)

@@ -45,7 +45,8 @@ public:
     // "The mail server did not answer in time" when it stalls.
     void write(QByteArrayView bytes);
 
-    // Waits until everything queued is sent; throws as write().
+    // Waits until everything queued has reached the server, or the server
+    // has sent something (its answer comes first); throws as write().
     void flush();
 
     // The next line the server sends, without its line end (LF, or CR LF),
@@ -60,9 +61,34 @@ public:
     void close(QByteArrayView farewell, std::chrono::milliseconds limit);
 
 private:
-    // Waits until no more than `unsent` bytes are left to send; throws as
-    // write().
+    // Follows whether the server keeps taking what we send: the stall
+    // limit runs from the last time the system took bytes from us or the
+    // server took bytes from the system.
+    class StallWatch {
+    public:
+        explicit StallWatch(const SmtpConnection& connection);
+        // How long to wait before looking again.
+        [[nodiscard]] int sliceMs() const;
+        // Throws as write() when the connection broke, or when the stall
+        // limit ran out with no progress since.
+        void check();
+
+    private:
+        const SmtpConnection& m_connection;
+        QDeadlineTimer m_stall;
+        qint64 m_unsent;
+        qint64 m_unreceived;
+    };
+
+    // Waits until at most `unsent` bytes are left to hand to the system;
+    // throws as write().
     void sendUntilAtMost(qint64 unsent);
+    // Waits until the server has received all the system holds for it, or
+    // has sent something; throws as write().
+    void awaitReceipt();
+    // What the system holds that the server has not acknowledged yet; 0
+    // where the system does not tell.
+    [[nodiscard]] qint64 unreceived() const;
     [[noreturn]] void failWaiting(const QDeadlineTimer& deadline);
     [[nodiscard]] QString socketError() const;
 

@@ -16,8 +16,9 @@ SmtpReply::Status SmtpReply::addLine(QByteArrayView line)
     if (m_status != Status::Incomplete)
         return m_status;
 
-    const bool wellFormed = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1])
-        && isDigit(line[2]) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    const bool wellFormed = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) &&
+                            isDigit(line[2]) &&
+                            (line.size() == 3 || line[3] == ' ' || line[3] == '-');
     if (!wellFormed) {
         m_shownLine = line.toByteArray();
         return m_status = Status::ProtocolError;

@@ -3,8 +3,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <memory>
 #include <sys/socket.h>
+
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace quillery::test {
@@ -19,6 +21,10 @@ constexpr std::chrono::seconds Lifetime{30};
 constexpr std::chrono::seconds Lingering{3};
 // The slice of every wait, so that the peer notices the client being done.
 constexpr int SliceMs = 20;
+// The system's receive buffer of a peer that takes message data at a pace:
+// small, so that the system passes on its reading in small steps and holds
+// little that it has not read.
+constexpr int PacedReceiveBuffer = 16 * 1024;
 
 } // namespace
 
@@ -53,8 +59,9 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pa
         port.set_value(0);
         return;
     }
-    if (pace.bytes && qEnvironmentVariableIntValue("XR") > 0) {
-        const int size = qEnvironmentVariableIntValue("XR") * 1024;
+    if (pace.bytes) {
+        // The connection takes the size from the listening socket.
+        const int size = PacedReceiveBuffer;
         ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
     port.set_value(server.serverPort());

@@ -13,8 +13,9 @@ namespace quillery::test {
 
 // How a ScriptedSmtpPeer takes message data. By default it takes all there
 // is; with a step it takes at most `bytes` per `every` (and no more from the
-// system meanwhile, so that the client's writes back up), and with a step of
-// 0 bytes it stops reading once message data begins.
+// system meanwhile, whose receive buffer it keeps small, so that the
+// client's writes back up), and with a step of 0 bytes it stops reading once
+// message data begins.
 struct PeerDataPace {
     std::optional<qint64> bytes;
     std::chrono::milliseconds every{0};
@@ -65,8 +66,7 @@ public:
     Record finish();
 
 private:
-    void run(Move greeting, std::vector<Move> replies, DataPace pace,
-             std::promise<quint16> port);
+    void run(Move greeting, std::vector<Move> replies, DataPace pace, std::promise<quint16> port);
 
     std::atomic<bool> m_clientDone{false};
     quint16 m_port = 0;

@@ -4,7 +4,6 @@
 #include "ScriptedSmtpPeer.h"
 #include "UserError.h"
 
-#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,7 +30,6 @@ struct Outcome {
 struct Limits {
     std::chrono::milliseconds connect = 5s;
     std::chrono::milliseconds reply = 5s;
-    std::chrono::milliseconds stall = 5s;
 };
 
 Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
@@ -43,7 +41,6 @@ Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
     client.setPort(port.value_or(peer.port()));
     client.setConnectLimit(limits.connect);
     client.setReplyLimit(limits.reply);
-    client.setStallLimit(limits.stall);
     client.setStatusHandler([&](const QString& text) { outcome.progress.append(text); });
     try {
         client.send(message);
@@ -85,12 +82,6 @@ std::vector<Peer::Move> acceptingReplies(int recipients = 1)
 }
 
 const QByteArray Greeting = "220 peer.test ESMTP\r\n";
-
-// A message large enough to fill every buffer between the client and a
-// server that reads slowly, and that server's pace.
-const qsizetype SlowMessageLines = qEnvironmentVariableIntValue("XL");
-const qint64 SlowStep = qEnvironmentVariableIntValue("XS") * 1024;
-const std::chrono::milliseconds SlowEvery{qEnvironmentVariableIntValue("XE")};
 
 } // namespace
 
@@ -381,6 +372,7 @@ TEST(SmtpClient, ARecipientIsAcceptedOnlyByAReplyWhoseLinesAllAccept)
         {"250-a\r\n250 b\r\n", {}},
         {"550-a\r\n250 b\r\n", QStringLiteral("550-a")},
         {"250-a\r\n550 b\r\n", QStringLiteral("250-a")},
+        // Four digits are no reply code: a protocol error, refused as it stands.
         {"2500 x\r\n", QStringLiteral("2500 x")},
     };
     for (const auto& c : cases) {
@@ -401,39 +393,39 @@ TEST(SmtpClient, ARecipientIsAcceptedOnlyByAReplyWhoseLinesAllAccept)
     }
 }
 
-// The stall limit cuts off a server that stops taking the message, but never
-// one that keeps reading it, however slowly: the system signals room to
-// write only in large steps, which a slow reader takes long to make.
-TEST(SmtpClient, TheStallLimitCutsOffOnlyAServerThatStopsReading)
+// The reply limit, which also bounds how long the server may take no data,
+// cuts off a server that stops reading the message, but never one that keeps
+// reading it, however slowly. Here the slow server reads 8 KiB every 20 ms:
+// each step is well within the limit, the whole message far beyond it.
+TEST(SmtpClient, AServerThatReadsSlowlyIsGivenTimeAndOneThatStopsIsCutOff)
 {
+    const QByteArray line(999, 'm');
     MailMessage message = plainMessage();
-    message.body = QList<QByteArray>(SlowMessageLines, QByteArray(999, 'm'));
+    message.body = QList<QByteArray>(1000, line);
     const struct {
         const char* name;
         Peer::DataPace pace;
         QString error;
     } cases[] = {
-        {"a slow but steady reader", {SlowStep, SlowEvery}, {}},
-
+        {"a slow but steady reader", {8 * 1024, 20ms}, {}},
+        {"a server that stops reading",
+         {0, {}},
+         QStringLiteral("The mail server did not answer in time")},
     };
     for (const auto& c : cases) {
         Peer peer(Peer::send(Greeting), acceptingReplies(), c.pace);
-        // The reply limit only bounds the test: the slow reader answers the
-        // end of the message once it has read everything still in transit.
-        QElapsedTimer t; t.start();
-        const Outcome outcome = sendTo(peer, message, {5s, 25s, std::chrono::milliseconds(qEnvironmentVariableIntValue("XT"))});
-        fprintf(stderr, "%s: %lld ms, got %lld\n", c.name, (long long)t.elapsed(), (long long)outcome.peer.received.size());
-        for (const auto& p : outcome.progress) fprintf(stderr, "  %s\n", qPrintable(p));
+        const Outcome outcome = sendTo(peer, message, {5s, 500ms});
 
         EXPECT_EQ(outcome.error, c.error) << c.name;
-        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Message accepted")),
-                  c.error.isEmpty())
-            << c.name;
-        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+        const QStringList& progress = outcome.progress;
         if (c.error.isEmpty()) {
-            EXPECT_TRUE(outcome.peer.received.endsWith(QByteArray(999, 'm') + "\r\n.\r\nQUIT\r\n"))
-                << c.name;
+            EXPECT_TRUE(progress.contains(QStringLiteral("    Message accepted"))) << c.name;
+            EXPECT_TRUE(outcome.peer.received.endsWith(line + "\r\n.\r\nQUIT\r\n")) << c.name;
+        } else {
+            EXPECT_FALSE(progress.contains(QStringLiteral("    Waiting for acceptance")))
+                << c.name << ": cut off while the message was on its way";
         }
+        EXPECT_EQ(progress.last(), QStringLiteral("Disconnected")) << c.name;
     }
 }
 
@@ -460,10 +452,8 @@ TEST(SmtpClient, ASilentServerEndsTheSendAfterTheReplyLimit)
     };
     for (const auto& c : cases) {
         Peer peer(c.greeting, c.replies);
-        QElapsedTimer took;
-        took.start();
+        // The reply limit, not the peer, ends the send: the limit's message.
         const Outcome outcome = sendTo(peer, plainMessage(), {5s, 300ms});
-        EXPECT_LT(took.elapsed(), 5000) << c.name << ": bounded by the limit, not by the peer";
         EXPECT_EQ(outcome.error, QStringLiteral("The mail server did not answer in time"))
             << c.name;
         EXPECT_EQ(outcome.progress.mid(outcome.progress.size() - 2),
@@ -526,10 +516,8 @@ TEST(SmtpClient, AConnectionThatIsNeverMadeEndsAfterTheConnectLimit)
     probe.abort();
 
     Peer unused(Peer::send(Greeting), {});
-    QElapsedTimer took;
-    took.start();
+    // The connect limit's own message says that the limit ended the wait.
     const Outcome outcome = sendTo(unused, plainMessage(), {300ms, 5s}, full.serverPort());
-    EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(outcome.error,
               QStringLiteral("The mail server 127.0.0.1 could not be reached in time"));
     EXPECT_EQ(outcome.progress.last(), QStringLiteral("Connecting to 127.0.0.1"));
