@@ -1,5 +1,7 @@
 #include "BenchApplication.h"
 
+#include "DesignedFonts.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +19,8 @@ BenchApplication::BenchApplication(char* programName, Program program)
         ApplicationInfo{editor ? QStringLiteral("Quillery Editor") : QStringLiteral("Quillery Viewer"),
                         editor ? QStringLiteral("2.1.0.11") : QStringLiteral("2.1.0.4"),
                         QStringLiteral("Harnock Inc.")});
+    // The windows are drawn in the faces the programs set up.
+    installDesignedFonts();
 }
 
 void showAndSettle(QWidget& window)

@@ -29,6 +29,10 @@ public:
     {
         return QStringLiteral("Attendee %1").arg(++m_count);
     }
+    std::optional<QString> passwordBox(const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     bool printDialog(QPrinter&) override { return false; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 

@@ -1,6 +1,7 @@
 #include "MinutesFile.h"
 
 #include "AtomicFileWriter.h"
+#include "CheckedFile.h"
 #include "FileErrors.h"
 #include "FileLock.h"
 #include "LineBreaks.h"
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
 
 namespace quillery {
 
@@ -169,42 +169,6 @@ std::optional<QByteArray> commentsOf(const QByteArray& file)
 
 namespace {
 
-// The old file of the day, open for reading and writing and locked against
-// the viewer until the new one has taken its place, so that a comment
-// cannot be appended to it in between and lost.
-class LockedFile {
-public:
-    explicit LockedFile(const QString& path)
-        : m_path(path)
-    {
-        m_file = openFile(path, "r+b");
-        if (m_file == nullptr)
-            throwFileError(lastErrorOr(EIO), path);
-        if (!lockFile(m_file, FileLock::Exclusive)) {
-            const int error = lastErrorOr(EWOULDBLOCK);
-            release();
-            throwFileError(error, path);
-        }
-    }
-    ~LockedFile() { release(); }
-
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
-
-    [[nodiscard]] std::FILE* file() const { return m_file; }
-    [[nodiscard]] QByteArray readAll() const { return readRest(m_file, m_path); }
-
-    void release()
-    {
-        if (m_file != nullptr)
-            std::fclose(std::exchange(m_file, nullptr));
-    }
-
-private:
-    QString m_path;
-    std::FILE* m_file = nullptr;
-};
-
 // The new file's bytes, and whether the old file must be kept beside it:
 // when its comments are not known, or cannot keep their bytes.
 struct NewFile {
@@ -260,12 +224,15 @@ void saveMinutes(const QString& path, const QString& minutes)
     if (QFileInfo(path).isDir())
         throwFileError(EISDIR, path);
 
-    std::optional<LockedFile> old;
+    // The old file of the day, open for writing too and locked against the
+    // viewer until the new one has taken its place, so that a comment cannot
+    // be appended to it in between and lost.
+    std::optional<CheckedFile> old;
     QByteArray previous;
     NewFile file{encodeText(minutes, TextEncoding::Utf8)};
     if (QFileInfo::exists(path)) {
-        old.emplace(path);
-        previous = old->readAll();
+        old.emplace(path, "r+b", FileLock::Exclusive);
+        previous = old->readRest();
         file = newFileOver(previous, minutes);
     }
 
@@ -277,7 +244,7 @@ void saveMinutes(const QString& path, const QString& minutes)
         // place, under its lock, and is back as it was if that fails.
         if (!old || file.keepOld)
             throw;
-        rewriteInPlace(old->file(), path, previous, file.bytes);
+        rewriteInPlace(*old, previous, file.bytes);
         return;
     }
     writer->write(file.bytes);

@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "AtomicFileWriter.h"
+#include "CheckedFile.h"
 #include "FileNames.h"
 #include "LineBreaks.h"
 #include "TextFile.h"
@@ -130,16 +131,14 @@ constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 }
 
 // The file's bytes, or nothing when it is absent or no ordinary file: a
-// pipe or a device in its place would never end a read.
+// pipe or a device in its place would never end a read. Throws FileError
+// when it cannot be read.
 [[nodiscard]] std::optional<QByteArray> readFileBytes(const QString& path)
 {
     if (!isRegularFile(path))
         return std::nullopt;
-    std::FILE* file = openFile(path, "rb");
-    if (file == nullptr)
-        return std::nullopt;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-    return readRest(file, path);
+    CheckedFile file(path, "rb");
+    return file.readRest();
 }
 
 [[nodiscard]] UserError writeError(const QString& path)

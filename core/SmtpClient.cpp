@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include "Clock.h"
+#include "SmtpCapabilities.h"
 #include "SmtpConnection.h"
 #include "SmtpReply.h"
 #include "UserError.h"
@@ -18,28 +19,79 @@ constexpr qsizetype ChunkSize = 64 * 1024;
 // awaited.
 constexpr std::chrono::milliseconds FarewellLimit{2'000};
 
-// Reads one reply, multi-line ones ("250-...", "250 ...") included, and
-// requires its code; the whole reply must arrive within `limit`. A reply
-// that breaks the protocol ends the send as a refusal does.
-void expectReply(SmtpConnection& connection, int required, std::chrono::milliseconds limit)
+// Reads one reply, multi-line ones ("250-...", "250 ...") included; the
+// whole reply must arrive within `limit`. Its lines go to `lines` when given.
+SmtpReply readReply(SmtpConnection& connection, std::chrono::milliseconds limit,
+                    QByteArrayList* lines = nullptr)
 {
     const QDeadlineTimer deadline(limit);
     SmtpReply reply;
-    while (reply.addLine(connection.readLine(deadline)) == SmtpReply::Status::Incomplete) {
+    for (;;) {
+        QByteArray line = connection.readLine(deadline);
+        const SmtpReply::Status status = reply.addLine(line);
+        if (lines != nullptr)
+            lines->append(std::move(line));
+        if (status != SmtpReply::Status::Incomplete)
+            return reply;
     }
-    if (reply.code() == required)
-        return;
+}
+
+// What the user is told of a reply that is not the one required, or that
+// breaks the protocol.
+QString refusalOf(const SmtpReply& reply)
+{
     if (reply.shownLine().isEmpty())
-        throw UserError(QStringLiteral("The mail server sent an empty reply"));
-    throw UserError(QString::fromLocal8Bit(reply.shownLine()));
+        return QStringLiteral("The mail server sent an empty reply");
+    return QString::fromLocal8Bit(reply.shownLine());
+}
+
+// Reads one reply and requires its code. A reply that breaks the protocol
+// ends the send as a refusal does.
+void expectReply(SmtpConnection& connection, int required, std::chrono::milliseconds limit)
+{
+    const SmtpReply reply = readReply(connection, limit);
+    if (reply.code() != required)
+        throw UserError(refusalOf(reply));
+}
+
+void sendLine(SmtpConnection& connection, const QByteArray& line)
+{
+    connection.write(line + "\r\n");
+    connection.flush();
 }
 
 void command(SmtpConnection& connection, const QByteArray& line, int required,
              std::chrono::milliseconds limit)
 {
-    connection.write(line + "\r\n");
-    connection.flush();
+    sendLine(connection, line);
     expectReply(connection, required, limit);
+}
+
+// EHLO, and what the server offers in its reply.
+SmtpCapabilities extendedHello(SmtpConnection& connection, const QByteArray& name,
+                               std::chrono::milliseconds limit)
+{
+    sendLine(connection, "EHLO " + name);
+    QByteArrayList lines;
+    const SmtpReply reply = readReply(connection, limit, &lines);
+    if (reply.code() != 250)
+        throw UserError(refusalOf(reply));
+    return SmtpCapabilities(lines);
+}
+
+// Sends a line that carries the user name or the password. A permanent
+// refusal of it is a refusal of the credentials; anything else is refused as
+// any command is.
+void credential(SmtpConnection& connection, const QByteArray& line, int required,
+                std::chrono::milliseconds limit)
+{
+    sendLine(connection, line);
+    const SmtpReply reply = readReply(connection, limit);
+    if (reply.code() == required)
+        return;
+    if (reply.code() >= 500 && reply.code() < 600)
+        throw CredentialsRefused(refusalOf(reply));
+    throw UserError(refusalOf(reply));
 }
 
 // Appends one body line as it goes on the wire: every CR LF, LF or lone CR
@@ -107,9 +159,49 @@ void SmtpClient::status(const QString& text) const
         m_status(text);
 }
 
-void SmtpClient::send(const MailMessage& message)
+void requireEncryptionForUser(SmtpSecurity security, const QString& user)
+{
+    if (!user.isEmpty() && security == SmtpSecurity::None)
+        throw UserError(QStringLiteral("Authentication needs MailSecurity=starttls or tls"));
+}
+
+void SmtpClient::checkSettings(const MailMessage& message) const
 {
     checkSendable(message);
+    requireEncryptionForUser(m_security, m_user);
+}
+
+void SmtpClient::startTls(SmtpConnection& connection) const
+{
+    connection.startTls(m_host, QDeadlineTimer(m_replyLimit));
+    status(QStringLiteral("    TLS established"));
+}
+
+void SmtpClient::authenticate(SmtpConnection& connection, const SmtpCapabilities& offered)
+{
+    status(QStringLiteral("    Authenticating"));
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    if (offered.offersAuthentication("PLAIN")) {
+        // RFC 4616: no identity to act for, the user, the password.
+        const QByteArray response = '\0' + user + '\0' + password;
+        credential(connection, "AUTH PLAIN " + response.toBase64(), 235, m_replyLimit);
+    } else if (offered.offersAuthentication("LOGIN")) {
+        command(connection, "AUTH LOGIN", 334, m_replyLimit);
+        credential(connection, user.toBase64(), 334, m_replyLimit);
+        credential(connection, password.toBase64(), 235, m_replyLimit);
+    } else {
+        throw UserError(QStringLiteral("The mail server %1 does not offer AUTH PLAIN or AUTH LOGIN")
+                            .arg(m_host));
+    }
+    m_credentialsAccepted = true;
+    status(QStringLiteral("    Authenticated"));
+}
+
+void SmtpClient::send(const MailMessage& message)
+{
+    checkSettings(message);
+    m_credentialsAccepted = false;
     const QString subject = effectiveSubject(message.subject);
     status(QStringLiteral("  Sending Message: ") + subject);
     status(QStringLiteral("Connecting to ") + m_host);
@@ -124,10 +216,34 @@ void SmtpClient::send(const MailMessage& message)
         status(QStringLiteral("Disconnected"));
     };
     try {
+        if (m_security == SmtpSecurity::Tls) {
+            status(QStringLiteral("Starting TLS"));
+            startTls(connection);
+        }
         expectReply(connection, 220, m_replyLimit);
-        const QString localName = heloName(QHostInfo::localHostName(), connection.localAddress());
-        command(connection, "HELO " + localName.toLocal8Bit(), 250, m_replyLimit);
-        status(QStringLiteral("Connected"));
+        const QByteArray localName =
+            heloName(QHostInfo::localHostName(), connection.localAddress()).toLocal8Bit();
+        if (m_security == SmtpSecurity::None) {
+            command(connection, "HELO " + localName, 250, m_replyLimit);
+            status(QStringLiteral("Connected"));
+        } else {
+            SmtpCapabilities offered = extendedHello(connection, localName, m_replyLimit);
+            status(QStringLiteral("Connected"));
+            if (m_security == SmtpSecurity::StartTls) {
+                // Never on in plain text: a server that does not offer TLS
+                // may be one that an attacker stands in for.
+                if (!offered.offers("STARTTLS"))
+                    throw UserError(
+                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_host));
+                status(QStringLiteral("Starting TLS"));
+                command(connection, "STARTTLS", 220, m_replyLimit);
+                startTls(connection);
+                // What was offered in plain text may have been tampered with.
+                offered = extendedHello(connection, localName, m_replyLimit);
+            }
+            if (!m_user.isEmpty())
+                authenticate(connection, offered);
+        }
         command(connection, "RSET", 250, m_replyLimit);
         status(QStringLiteral("    Successful Reset"));
         command(connection, "MAIL FROM:<" + mailAddressOf(message.from).toLocal8Bit() + '>', 250,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MailMessage.h"
+#include "UserError.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -10,12 +11,32 @@
 
 namespace quillery {
 
-// The editor's SMTP client (RFC 821, no authentication, no encryption). It
-// sends one message per connection and reports each step of the dialogue as
-// a progress text; it never shows anything itself. Every wait is bounded:
-// resolving and connecting by the connect limit, each server reply by the
-// reply limit, which also bounds how long the server may take no data at
-// all (one that keeps reading, however slowly, is never cut off).
+class SmtpCapabilities;
+class SmtpConnection;
+
+// How the client protects its connection to the mail server.
+enum class SmtpSecurity {
+    None,     // plain text throughout, greeting with HELO (RFC 821)
+    StartTls, // EHLO, STARTTLS, then EHLO again inside TLS (RFC 3207)
+    Tls,      // TLS from the first byte, as on port 465 (RFC 8314)
+};
+
+// The server's refusal of the user name and password: a permanent refusal
+// (a 5xx reply, such as 535) of the credentials. Its message is the server's
+// reply line, as for any refused command.
+class CredentialsRefused : public UserError {
+public:
+    using UserError::UserError;
+};
+
+// The editor's SMTP client. It sends one message per connection and reports
+// each step of the dialogue as a progress text; it never shows anything
+// itself. By default it speaks RFC 821 in plain text without
+// authentication; it can protect the connection with TLS and then sign in.
+// Every wait is bounded: resolving and connecting by the connect limit, each
+// server reply and each TLS handshake by the reply limit, which also bounds
+// how long the server may take no data at all (one that keeps reading,
+// however slowly, is never cut off).
 class SmtpClient {
 public:
     using StatusHandler = std::function<void(const QString&)>;
@@ -24,12 +45,24 @@ public:
     static constexpr std::chrono::milliseconds DefaultConnectLimit{30'000};
     static constexpr std::chrono::milliseconds DefaultReplyLimit{60'000};
 
-    // The mail server: a name or a numeric address.
+    // The mail server: a name or a numeric address. With TLS, its
+    // certificate must be made out to this name.
     void setHost(const QString& host) { m_host = host; }
     [[nodiscard]] const QString& host() const { return m_host; }
 
     void setPort(quint16 port) { m_port = port; }
     [[nodiscard]] quint16 port() const { return m_port; }
+
+    void setSecurity(SmtpSecurity security) { m_security = security; }
+    [[nodiscard]] SmtpSecurity security() const { return m_security; }
+
+    // The account to sign in with; an empty user means no authentication.
+    void setCredentials(const QString& user, const QString& password)
+    {
+        m_user = user;
+        m_password = password;
+    }
+    [[nodiscard]] const QString& user() const { return m_user; }
 
     void setConnectLimit(std::chrono::milliseconds limit) { m_connectLimit = limit; }
     void setReplyLimit(std::chrono::milliseconds limit) { m_replyLimit = limit; }
@@ -37,12 +70,25 @@ public:
     // Receives each progress text as it happens, in the sending thread.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
 
+    // The checks that send() makes before any traffic: checkSendable, then
+    // requireEncryptionForUser.
+    void checkSettings(const MailMessage& message) const;
+
     // Delivers `message` to every recipient line and returns once the server
-    // has accepted it. First checks the message (checkSendable) without any
-    // traffic. Then, reporting the texts in brackets:
+    // has accepted it. First checks (checkSettings) without any traffic.
+    // Then, reporting the texts in brackets:
     //   ["  Sending Message: " + subject] ["Connecting to " + host]
-    //   connect ["Socket Connected"], greeting 220,
-    //   HELO <heloName> 250 ["Connected"], RSET 250 ["    Successful Reset"],
+    //   connect ["Socket Connected"],
+    //   with Tls: ["Starting TLS"] handshake ["    TLS established"],
+    //   greeting 220,
+    //   with None: HELO <heloName> 250 ["Connected"];
+    //   otherwise: EHLO <heloName> 250 ["Connected"], and with StartTls:
+    //     STARTTLS offered ["Starting TLS"] STARTTLS 220, handshake
+    //     ["    TLS established"], EHLO <heloName> 250;
+    //   with a user ["    Authenticating"]: AUTH PLAIN <initial response>
+    //     235 where the (last) EHLO reply offers PLAIN, or else AUTH LOGIN
+    //     334, <user> 334, <password> 235 ["    Authenticated"],
+    //   RSET 250 ["    Successful Reset"],
     //   MAIL FROM:<sender> 250, for each recipient line in order
     //   RCPT TO:<address> 250 ["    To: " + line], DATA 354
     //   ["    SMTP is ready for message"], header lines, an empty line, the
@@ -51,32 +97,55 @@ public:
     //   ["Disconnected"].
     // Addresses are taken with mailAddressOf. Body lines are split again at
     // CR LF, LF and a lone CR, each piece sent with CR LF, and a piece that
-    // begins with "." gets one more in front.
+    // begins with "." gets one more in front. User and password go out in
+    // UTF-8, base64-encoded.
     // Throws UserError: the checks' messages; the resolver's or socket's
     // message; "The mail server <host> could not be reached in time"; "The
-    // mail server did not answer in time" when a reply or the server's
-    // taking data keeps us waiting beyond its limit; for a reply with another
-    // code than the one required, the server's reply line (the last line of a
-    // multi-line reply, cut to 512 bytes); for a reply that breaks the
-    // protocol (see SmtpReply), its first line when its lines carry different
-    // codes, or else the malformed line. A failure after connecting closes
-    // the connection and still reports "Disconnecting" and "Disconnected".
+    // mail server did not answer in time" when a reply, a TLS handshake or
+    // the server's taking data keeps us waiting beyond its limit; the TLS
+    // failures of SmtpConnection::startTls; "The mail server <host> does not
+    // offer STARTTLS"; "The mail server <host> does not offer AUTH PLAIN or
+    // AUTH LOGIN"; for a reply with another code than the one required, the
+    // server's reply line (the last line of a multi-line reply, cut to 512
+    // bytes), as CredentialsRefused when it is a 5xx reply to the user name
+    // or password; for a reply that breaks the protocol (see SmtpReply), its
+    // first line when its lines carry different codes, or else the malformed
+    // line. A failure after connecting closes the connection and still
+    // reports "Disconnecting" and "Disconnected".
     void send(const MailMessage& message);
+
+    // True when the server accepted the credentials during the last send,
+    // whether or not the message went through after that.
+    [[nodiscard]] bool credentialsAccepted() const { return m_credentialsAccepted; }
 
 private:
     void status(const QString& text) const;
+    // The handshake of `connection`, with its progress texts.
+    void startTls(SmtpConnection& connection) const;
+    // Signs in with the first mechanism of ours that `offered` lists.
+    void authenticate(SmtpConnection& connection, const SmtpCapabilities& offered);
 
     QString m_host;
     quint16 m_port = DefaultPort;
+    SmtpSecurity m_security = SmtpSecurity::None;
+    QString m_user;
+    QString m_password;
+    bool m_credentialsAccepted = false;
     std::chrono::milliseconds m_connectLimit = DefaultConnectLimit;
     std::chrono::milliseconds m_replyLimit = DefaultReplyLimit;
     StatusHandler m_status;
 };
 
-// The name the client gives in HELO: `hostName` when it is a valid domain
-// name (letters, digits and inner hyphens in dot-separated labels of at most
-// 63 characters, 253 in all), otherwise the address literal of `local`
-// ("[127.0.0.1]", "[IPv6:::1]"). Servers refuse names with "_" or nothing.
+// Throws UserError "Authentication needs MailSecurity=starttls or tls" when
+// there is a `user` to sign in as but `security` is None: a password never
+// goes out in plain text.
+void requireEncryptionForUser(SmtpSecurity security, const QString& user);
+
+// The name the client gives in HELO and EHLO: `hostName` when it is a valid
+// domain name (letters, digits and inner hyphens in dot-separated labels of
+// at most 63 characters, 253 in all), otherwise the address literal of
+// `local` ("[127.0.0.1]", "[IPv6:::1]"). Servers refuse names with "_" or
+// nothing.
 [[nodiscard]] QString heloName(const QString& hostName, const QHostAddress& local);
 
 } // namespace quillery

@@ -1,9 +1,13 @@
 #include "SmtpConnection.h"
 
+#include "TrustStore.h"
 #include "UserError.h"
 
 #include <QHostInfo>
 #include <QNetworkProxy>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QStringList>
 
 #include <sys/ioctl.h>
 #ifdef __linux__
@@ -116,6 +120,43 @@ void SmtpConnection::open(const QString& host, quint16 port)
     throw UserError(lastError);
 }
 
+void SmtpConnection::startTls(const QString& peerName, QDeadlineTimer deadline)
+{
+    if (m_socket.bytesAvailable() > 0) {
+        m_socket.abort();
+        throw UserError(QStringLiteral("The mail server %1 sent data ahead of TLS").arg(peerName));
+    }
+    QSslConfiguration configuration = m_socket.sslConfiguration();
+    configuration.setCaCertificates(trustedAuthorities());
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket.setSslConfiguration(configuration);
+    m_socket.setPeerVerifyName(peerName);
+    m_socket.startClientEncryption();
+    if (m_socket.waitForEncrypted(remainingMs(deadline)))
+        return;
+
+    const QList<QSslError> certificateErrors = m_socket.sslHandshakeErrors();
+    const bool timedOut =
+        m_socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired();
+    const QString reason = socketError();
+    // Whatever went wrong, nothing more goes over this connection: not even
+    // QUIT, which would go out in plain text or wait on a broken handshake.
+    m_socket.abort();
+    if (!certificateErrors.isEmpty()) {
+        QStringList reasons;
+        for (const QSslError& error : certificateErrors) {
+            if (!reasons.contains(error.errorString()))
+                reasons.append(error.errorString());
+        }
+        throw UserError(QStringLiteral("The certificate of %1 could not be verified: %2")
+                            .arg(peerName, reasons.join(QStringLiteral("; "))));
+    }
+    if (timedOut)
+        throw UserError(QStringLiteral("The mail server did not answer in time"));
+    throw UserError(
+        QStringLiteral("The mail server %1 could not start TLS: %2").arg(peerName, reason));
+}
+
 QHostAddress SmtpConnection::localAddress() const
 {
     return m_socket.localAddress();
@@ -144,7 +185,7 @@ void SmtpConnection::sendUntilAtMost(qint64 unsent)
     // longer than the stall limit to make; its reading shows sooner in what
     // the system still holds, so the wait looks every slice.
     StallWatch watch(*this);
-    while (m_socket.bytesToWrite() > unsent) {
+    while (this->unsent() > unsent) {
         m_socket.waitForBytesWritten(watch.sliceMs());
         watch.check();
     }
@@ -162,6 +203,11 @@ void SmtpConnection::awaitReceipt()
     }
 }
 
+qint64 SmtpConnection::unsent() const
+{
+    return m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite();
+}
+
 qint64 SmtpConnection::unreceived() const
 {
     int bytes = 0;
@@ -175,7 +221,7 @@ qint64 SmtpConnection::unreceived() const
 SmtpConnection::StallWatch::StallWatch(const SmtpConnection& connection)
     : m_connection(connection)
     , m_stall(connection.m_stallLimit)
-    , m_unsent(connection.m_socket.bytesToWrite())
+    , m_unsent(connection.unsent())
     , m_unreceived(connection.unreceived())
 {
 }
@@ -189,7 +235,7 @@ void SmtpConnection::StallWatch::check()
 {
     if (m_connection.m_socket.state() != QAbstractSocket::ConnectedState)
         throw UserError(m_connection.socketError());
-    const qint64 unsent = m_connection.m_socket.bytesToWrite();
+    const qint64 unsent = m_connection.unsent();
     const qint64 unreceived = m_connection.unreceived();
     // Bytes the system takes from us raise what it holds, so each count is
     // compared on its own.
@@ -229,10 +275,10 @@ void SmtpConnection::close(QByteArrayView farewell, std::chrono::milliseconds li
 {
     // A farewell behind unsent data would only reach a server that has
     // stopped reading, so it is sent on a clean connection alone.
-    if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {
+    if (m_socket.state() == QAbstractSocket::ConnectedState && unsent() == 0) {
         m_socket.write(farewell.data(), farewell.size());
         const QDeadlineTimer deadline(limit);
-        while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(remainingMs(deadline))) {
+        while (unsent() > 0 && m_socket.waitForBytesWritten(remainingMs(deadline))) {
         }
         m_socket.disconnectFromHost();
     }

@@ -4,20 +4,21 @@
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QString>
-#include <QTcpSocket>
 
 #include <chrono>
 
 namespace quillery {
 
-// One TCP connection to a mail server, used synchronously: every call waits
-// in the calling thread (no events are processed meanwhile) and returns when
-// it is done, or throws UserError. Waits are bounded: connecting, name
-// resolution included, by the connect limit; each read by the caller's
-// deadline; writing by the stall limit, the longest time in which the server
-// takes no bytes at all (a server that keeps reading, however slowly, is
-// never cut off). The connection is closed with the object.
+// One TCP connection to a mail server, plain or inside TLS, used
+// synchronously: every call waits in the calling thread (no events are
+// processed meanwhile) and returns when it is done, or throws UserError.
+// Waits are bounded: connecting, name resolution included, by the connect
+// limit; each read and the TLS handshake by the caller's deadline; writing by
+// the stall limit, the longest time in which the server takes no bytes at all
+// (a server that keeps reading, however slowly, is never cut off). The
+// connection is closed with the object.
 class SmtpConnection {
 public:
     // The longest reply line kept; the rest of a longer line is read and
@@ -36,6 +37,19 @@ public:
     // "Connection refused"), or "The mail server <host> could not be reached
     // in time" when the connect limit runs out.
     void open(const QString& host, quint16 port);
+
+    // Turns the open connection into a TLS one, at once for TLS from the
+    // first byte or after the server's go-ahead to STARTTLS (RFC 3207). The
+    // server must show a certificate for `peerName` that one of
+    // trustedAuthorities() vouches for; the handshake must be done by
+    // `deadline`. Throws UserError: "The certificate of <peerName> could not
+    // be verified: <reasons>"; "The mail server <peerName> sent data ahead of
+    // TLS" when plain-text bytes of the server are still unread (they must
+    // not pass for words said inside TLS); "The mail server did not answer in
+    // time"; "The mail server <peerName> could not start TLS: <reason>" for
+    // any other failure. After a failure the connection is dropped without a
+    // farewell.
+    void startTls(const QString& peerName, QDeadlineTimer deadline);
 
     // The local end's address once open.
     [[nodiscard]] QHostAddress localAddress() const;
@@ -86,6 +100,8 @@ private:
     // Waits until the server has received all the system holds for it, or
     // has sent something; throws as write().
     void awaitReceipt();
+    // What we hold that the system has not taken yet, encrypted or not.
+    [[nodiscard]] qint64 unsent() const;
     // What the system holds that the server has not acknowledged yet; 0
     // where the system does not tell.
     [[nodiscard]] qint64 unreceived() const;
@@ -94,7 +110,7 @@ private:
 
     std::chrono::milliseconds m_connectLimit;
     std::chrono::milliseconds m_stallLimit;
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
 };
 
 } // namespace quillery

@@ -5,13 +5,17 @@
 #include "ClickNotifier.h"
 #include "Clock.h"
 #include "DatePatterns.h"
+#include "DesignedFonts.h"
 #include "DesignedPlace.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "MailServerSettings.h"
+#include "MailSignIn.h"
 #include "MinutesListing.h"
 #include "NewestMinutes.h"
 #include "OneLineField.h"
 #include "OutputFolder.h"
+#include "ProgramIcon.h"
 #include "ProgramLocation.h"
 #include "ShellOpen.h"
 #include "SpellingDecorator.h"
@@ -97,8 +101,8 @@ QLabel* newFieldLabel(QWidget* parent, const char* name, const QString& text, in
 QLabel* newLink(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
     QLabel* link = newLabel(parent, name, QString(), left, top);
+    // The window's font, underlined.
     QFont font = link->font();
-    font.setPointSize(8);
     font.setUnderline(true);
     link->setFont(font);
     QPalette palette = link->palette();
@@ -153,7 +157,8 @@ TForm1::TForm1(QWidget* parent)
     // does neither.
     QuitApplication = [] { QCoreApplication::exit(0); };
     setWindowTitle(QStringLiteral("Meeting Minutes"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(programIcon(QStringLiteral("quilledit")));
     setFixedSize(544, 457);
     move(1, 1);
 
@@ -168,6 +173,7 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls()
 {
     PageControl1 = place(new QTabWidget(this), "PageControl1", 0, 0, 544, 457);
+    PageControl1->setAccessibleName(QStringLiteral("Pages"));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
@@ -514,12 +520,23 @@ void TForm1::MailNewestMinutes()
     WinshoeMessage1.body = minutesMailBody(findNewestMinutes(folder));
     // The stored settings count, not what the edits show unsaved.
     const EditorOptions stored = readEditorOptions(*SettingsFile);
+    const MailServerSettings server = readMailServerSettings(*SettingsFile);
     WinshoeSMTP1.setHost(stored.hostAddress);
+    WinshoeSMTP1.setPort(server.port);
+    WinshoeSMTP1.setSecurity(server.security);
     WinshoeMessage1.from = stored.emailFrom;
     for (int i = 0; i < ListBox1->count(); ++i)
         WinshoeMessage1.recipients.append(ListBox1->item(i)->text());
     WinshoeMessage1.subject = stored.emailSubject;
-    WinshoeSMTP1.send(WinshoeMessage1);
+    if (server.user.isEmpty()) {
+        WinshoeSMTP1.setCredentials(QString(), QString());
+        WinshoeSMTP1.send(WinshoeMessage1);
+        return;
+    }
+    sendSignedIn(WinshoeSMTP1, WinshoeMessage1, server.user, *MailPasswords,
+                 [](const QString& prompt) {
+                     return dialogs().passwordBox(QStringLiteral("Question"), prompt);
+                 });
 }
 
 void TForm1::WinshoeSMTP1Status(const QString& sOut)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorOptions.h"
+#include "KeyringPasswordStore.h"
 #include "MailMessage.h"
 #include "MinutesFile.h"
 #include "ProfileFile.h"
@@ -141,10 +142,15 @@ public:
     QLabel* Label35;
     QLabel* Label36;
 
-    // The mail components: the SMTP client (port 25, the editor's time
-    // limits) and the message that the last mail step built.
+    // The mail components: the SMTP client (the editor's time limits; the
+    // server, port and security are set from the settings by each mail step)
+    // and the message that the last mail step built.
     quillery::SmtpClient WinshoeSMTP1;
     quillery::MailMessage WinshoeMessage1;
+    // The password of the mail account, kept in the desktop's keyring, or for
+    // this run only where there is none.
+    std::unique_ptr<quillery::PasswordStore> MailPasswords =
+        std::make_unique<quillery::KeyringPasswordStore>();
     // The spell checker shared by every notes editor of the window; it loads
     // its dictionary in the background, so the window never waits for it.
     quillery::SpellChecker AddictSpell31;

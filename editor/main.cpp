@@ -1,5 +1,8 @@
 #include "Application.h"
+#include "DesignedFonts.h"
+#include "EditorInfo.h"
 #include "Main.h"
+#include "ProgramIcon.h"
 
 int main(int argc, char** argv)
 {
@@ -7,13 +10,13 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     (void)argc;
-    quillery::Application app(qtArgc, qtArgv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Editor"),
-                                                        QStringLiteral("2.1.0.11"),
-                                                        QStringLiteral("Harnock Inc.")});
+    quillery::Application app(qtArgc, qtArgv, quillery::editorInfo());
     // Ties the window to its entry in the applications menu (quilledit.desktop),
     // so that the desktop shows the entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("quilledit"));
+    // Message boxes and pickers carry the icon too.
+    QApplication::setWindowIcon(quillery::programIcon(QStringLiteral("quilledit")));
+    quillery::installDesignedFonts();
     TForm1 Form1;
     Form1.show();
     return app.exec();

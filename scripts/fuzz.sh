@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 seconds="${FUZZ_SECONDS:-30}"
-targets=(profile_file minutes_text comment_block printer_text smtp_reply)
+targets=(profile_file minutes_text comment_block printer_text smtp_reply smtp_capabilities)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

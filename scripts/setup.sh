@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quillery
-# need. Does nothing when every package is already present.
+# Installs the Debian packages that Quillery needs. Does nothing when every
+# package is already present.
+#
+#   bash scripts/setup.sh             what building, running and testing need
+#   bash scripts/setup.sh --runtime   what running the programs needs, and
+#                                     nothing to build or test with: a
+#                                     reader's or the keeper's machine
+#
+# Installing needs root: the script uses sudo when it is not run as root.
 set -euo pipefail
 
+# The installed programs' run-time needs.
+runtime=(
+  # Qt 6: widgets, printing, the mail's network and the X11 and Wayland
+  # platform plugins
+  libqt6widgets6 libqt6printsupport6 libqt6network6 qt6-qpa-plugins
+  # spelling: Hunspell and the American English dictionary
+  libhunspell-1.7-0 hunspell-en-us
+  # the viewer asks libcups whether a print queue took a job
+  libcups2
+  # the editor keeps the mail server's password in the desktop's keyring
+  libqt6keychain1
+  # libsecret, which QtKeychain loads to reach the desktop's keyring
+  libsecret-1-0
+  # the About page's links open through xdg-open
+  xdg-utils
+  # the windows' designed fonts: MS Sans Serif and Tahoma, and a Gill Sans
+  fonts-wine fonts-adf-gillius
+)
+
 packages=(
+  "${runtime[@]}"
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
@@ -14,6 +41,10 @@ packages=(
   xvfb libx11-dev
   # mail: a private exim for the mail tests, msmtp as the benchmark's baseline
   exim4-daemon-light msmtp
+  # encrypted mail and its password: QtKeychain to build with; the tests make
+  # their certificates with openssl and run a gnome-keyring of their own in a
+  # session bus of their own
+  qtkeychain-qt6-dev openssl gnome-keyring dbus-daemon dbus-bin
   # the About page's links open through xdg-open; the tests check the
   # applications menu entries with desktop-file-validate
   xdg-utils desktop-file-utils
@@ -25,12 +56,31 @@ packages=(
   # printing: Qt does not tell whether a print queue took a job, so the viewer
   # asks libcups; its tests print to queues of a private CUPS scheduler
   libcups2-dev cups-daemon cups-client
+  # the packaging tests: appstreamcli checks the software catalogue
+  # descriptions, man and groff render the manual pages
+  appstream man-db groff-base
 )
+
+mode=()
+case "${1:-}" in
+  "") ;;
+  --runtime)
+    mode=(--runtime)
+    packages=("${runtime[@]}")
+    ;;
+  *)
+    echo "usage: bash scripts/setup.sh [--runtime]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
-    missing+=("$p")
+    case " ${missing[*]} " in
+      *" $p "*) ;;
+      *) missing+=("$p") ;;
+    esac
   fi
 done
 
@@ -40,6 +90,13 @@ fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root, and sudo is not installed. As root, from" >&2
+    echo "setup: $(cd "$(dirname "$0")/.." && pwd), run:" >&2
+    echo "    su -c 'bash scripts/setup.sh${mode[*]:+ ${mode[*]}}'" >&2
+    exit 1
+  fi
   sudo=(sudo)
 fi
 

@@ -3,8 +3,10 @@
 #include "unit1.h"
 
 #include "CommentBlock.h"
+#include "DesignedFonts.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
+#include "ProgramIcon.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,11 +23,12 @@ TForm2::TForm2(TForm1& mainForm)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Add Comment"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(programIcon(QStringLiteral("quillview")));
     setFixedSize(436, 242);
     move(45, 79);
 
-    const QFont tahoma(QStringLiteral("Tahoma"), 9);
+    const QFont tahoma = designedFont(QStringLiteral("Tahoma"), 9);
     StaticText1 = new QLabel(
         QStringLiteral("Please type the text of your comment and when finished, click done."),
         this);
@@ -43,6 +46,8 @@ TForm2::TForm2(TForm1& mainForm)
     // Enter starts a new line in the box; Tab moves on to "Done".
     Memo1->setTabChangesFocus(true);
     Memo1->setAccessibleName(QStringLiteral("Comment"));
+    Memo1->setAccessibleDescription(QStringLiteral(
+        "Added to the end of the minutes file when Done is pressed. Enter starts a new line."));
     StaticText1->setBuddy(Memo1);
 
     Button1 = new QPushButton(QStringLiteral("Done"), this);

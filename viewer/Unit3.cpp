@@ -3,9 +3,11 @@
 #include "unit1.h"
 
 #include "Clock.h"
+#include "DesignedFonts.h"
 #include "ErrorHandler.h"
 #include "FileNames.h"
 #include "MinutesListing.h"
+#include "ProgramIcon.h"
 #include "ProgramLocation.h"
 
 #include <QListWidget>
@@ -37,7 +39,8 @@ TForm3::TForm3(TForm1& mainForm)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Select Minutes File"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(programIcon(QStringLiteral("quillview")));
     setFixedSize(150, 240);
     move(18, 17);
 
@@ -49,6 +52,9 @@ TForm3::TForm3(TForm1& mainForm)
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedHeightItems(ListBox1));
     ListBox1->setAccessibleName(QStringLiteral("Minutes files"));
+    ListBox1->setAccessibleDescription(QStringLiteral(
+        "The minutes files in the viewer's folder; Today is today's file. OK or a double click "
+        "shows the selected one."));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

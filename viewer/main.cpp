@@ -1,5 +1,8 @@
 #include "Application.h"
+#include "DesignedFonts.h"
+#include "ProgramIcon.h"
 #include "Unit2.h"
+#include "ViewerInfo.h"
 #include "unit1.h"
 
 int main(int argc, char** argv)
@@ -8,11 +11,11 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     (void)argc;
-    quillery::Application app(qtArgc, qtArgv,
-                              quillery::ApplicationInfo{QStringLiteral("Quillery Viewer"),
-                                                        QStringLiteral("2.1.0.4"),
-                                                        QStringLiteral("Harnock Inc.")});
+    quillery::Application app(qtArgc, qtArgv, quillery::viewerInfo());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillview"));
+    // Message boxes carry the icon too.
+    QApplication::setWindowIcon(quillery::programIcon(QStringLiteral("quillview")));
+    quillery::installDesignedFonts();
     // The main window creates and shows the chooser; the comment window
     // follows, hidden.
     TForm1 Form1;

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "DatePatterns.h"
+#include "DesignedFonts.h"
 #include "DesignedPlace.h"
 #include "DialogService.h"
 #include "DisplayedLines.h"
@@ -13,6 +14,7 @@
 #include "MinutesText.h"
 #include "PrinterDevice.h"
 #include "PrinterTextOutput.h"
+#include "ProgramIcon.h"
 #include "ProgramLocation.h"
 
 #include <QAction>
@@ -51,9 +53,7 @@ QString typedCharacter(const QKeyEvent& key)
 
 QFont buttonFont()
 {
-    QFont font(QStringLiteral("Gill Sans"), 12);
-    font.setBold(true);
-    return font;
+    return designedFont(QStringLiteral("Gill Sans"), 12, true);
 }
 
 } // namespace
@@ -64,7 +64,8 @@ TForm1::TForm1(QWidget* parent)
                               Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(programIcon(QStringLiteral("quillview")));
     move(1, 0);
 
     CreateControls();
@@ -87,7 +88,7 @@ void TForm1::CreateControls()
 
     Memo1 = place(new QPlainTextEdit(ClientArea), "Memo1", 1, 28, 541, 351);
     Memo1->setReadOnly(true);
-    Memo1->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    Memo1->setFont(designedFont(QStringLiteral("Tahoma"), 9));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,6 +96,8 @@ void TForm1::CreateControls()
     // it starts a comment (see eventFilter).
     Memo1->setTabChangesFocus(true);
     Memo1->setAccessibleName(QStringLiteral("Meeting minutes"));
+    Memo1->setAccessibleDescription(
+        QStringLiteral("The chosen minutes file, read only. Typing starts a comment on it."));
 
     Button1 = place(new QPushButton(QStringLiteral("Add Comment..."), ClientArea), "Button1", 1, 1,
                     132, 25);

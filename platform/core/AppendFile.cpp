@@ -3,7 +3,6 @@
 #include "FileErrors.h"
 #include "FileIdentity.h"
 #include "FileLock.h"
-#include "TextFile.h"
 
 #include <cerrno>
 #include <utility>
@@ -18,25 +17,18 @@ std::function<void()>& interleaving()
     return step;
 }
 
-// The open file, locked, and still the one that `path` names; null when the
-// path was given to another file before the lock was had.
-std::FILE* openLocked(const QString& path)
+// The open file, locked, and still the one that `path` names; nothing when
+// the path was given to another file before the lock was had.
+std::optional<CheckedFile> openLocked(const QString& path)
 {
     // "r+b" writes without creating the file.
-    std::FILE* file = openFile(path, "r+b");
-    if (file == nullptr)
-        throwFileError(lastErrorOr(EIO), path);
+    std::optional<CheckedFile> file(std::in_place, path, "r+b");
     if (const auto& step = interleaving())
         step();
-    if (!lockFile(file, FileLock::Exclusive)) {
-        const int error = lastErrorOr(EWOULDBLOCK);
-        std::fclose(file);
-        throwFileError(error, path);
-    }
-    if (pathNamesOpenFile(path, file))
+    file->lock(FileLock::Exclusive);
+    if (pathNamesOpenFile(path, file->stream()))
         return file;
-    std::fclose(file);
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -45,53 +37,32 @@ AppendFile::AppendFile(const QString& path)
     : m_path(path)
 {
     m_file = openLocked(path);
-    if (m_file == nullptr)
+    if (!m_file)
         m_file = openLocked(path);
-    if (m_file == nullptr)
+    if (!m_file)
         throwFileError(EWOULDBLOCK, path);
-    errno = 0;
-    if (std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(lastErrorOr(EIO));
+    m_file->seekToEnd();
 }
 
-AppendFile::~AppendFile()
-{
-    if (m_file != nullptr)
-        std::fclose(m_file);
-}
-
-void AppendFile::fail(int errorNumber)
-{
-    std::fclose(m_file);
-    m_file = nullptr;
-    throwFileError(errorNumber, m_path);
-}
+AppendFile::~AppendFile() = default;
 
 QByteArray AppendFile::content()
 {
-    errno = 0;
-    if (std::fseek(m_file, 0, SEEK_SET) != 0)
-        fail(lastErrorOr(EIO));
-    const QByteArray bytes = readRest(m_file, m_path);
-    errno = 0;
-    // Between reading and writing, a stream needs a seek.
-    if (std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(lastErrorOr(EIO));
+    m_file->seekToStart();
+    const QByteArray bytes = m_file->readRest();
+    // Between reading and writing, a stream needs a move.
+    m_file->seekToEnd();
     return bytes;
 }
 
 void AppendFile::write(QByteArrayView bytes)
 {
-    if (const int error = writeAll(m_file, bytes))
-        fail(error);
+    m_file->write(bytes);
 }
 
 void AppendFile::close()
 {
-    if (m_file == nullptr)
-        return;
-    if (const int error = flushAndClose(std::exchange(m_file, nullptr)))
-        throwFileError(error, m_path);
+    m_file->close();
 }
 
 ScopedAppendInterleaving::ScopedAppendInterleaving(std::function<void()> step)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "CheckedFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace quillery {
 
@@ -40,10 +43,8 @@ public:
     void close();
 
 private:
-    [[noreturn]] void fail(int errorNumber);
-
     QString m_path;
-    std::FILE* m_file = nullptr;
+    std::optional<CheckedFile> m_file;
 };
 
 // Runs `step` every time an AppendFile has opened its file and before it

@@ -1,5 +1,6 @@
 #include "AtomicFileWriter.h"
 
+#include "CheckedFile.h"
 #include "FileErrors.h"
 #include "FileNames.h"
 #include "TextFile.h"
@@ -9,7 +10,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,24 +23,6 @@
 namespace quillery {
 
 namespace {
-
-bool syncToDisk(std::FILE* file)
-{
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return ::fsync(fileno(file)) == 0;
-#endif
-}
-
-bool truncateTo(std::FILE* file, qint64 size)
-{
-#ifdef _WIN32
-    return _chsize_s(_fileno(file), size) == 0;
-#else
-    return ::ftruncate(fileno(file), off_t(size)) == 0;
-#endif
-}
 
 #ifdef _WIN32
 bool moveFile(const QString& source, const QString& target, DWORD flags)
@@ -99,18 +81,13 @@ bool moveToNewName(const QString& source, const QString& target)
 }
 
 // Writes `bytes` over `file` from its start, cuts it to their size and
-// syncs it. Returns 0 or the error number of the failing step.
-int overwrite(std::FILE* file, QByteArrayView bytes)
+// syncs it.
+void overwrite(CheckedFile& file, QByteArrayView bytes)
 {
-    errno = 0;
-    if (std::fseek(file, 0, SEEK_SET) != 0)
-        return lastErrorOr(EIO);
-    if (const int error = writeAll(file, bytes))
-        return error;
-    errno = 0;
-    if (std::fflush(file) != 0 || !truncateTo(file, bytes.size()) || !syncToDisk(file))
-        return lastErrorOr(EIO);
-    return 0;
+    file.seekToStart();
+    file.write(bytes);
+    file.truncate(bytes.size());
+    file.sync();
 }
 
 } // namespace
@@ -123,15 +100,16 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
         throwFileError(EISDIR, path);
     if (target.exists() && !target.isWritable())
         throwFileError(EACCES, path);
-    for (int attempt = 0; m_file == nullptr; ++attempt) {
+    for (int attempt = 0; !m_file; ++attempt) {
         m_temporaryPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        // "x": never take over a file that is already there.
-        m_file = openFile(m_temporaryPath, "wbx");
-        if (m_file == nullptr && (errno != EEXIST || attempt == 8)) {
-            const int error = lastErrorOr(EIO);
+        try {
+            // "x": never take over a file that is already there. The message
+            // speaks of the file the user asked for.
+            m_file.emplace(m_temporaryPath, "wbx", FileLock::None, path);
+        } catch (const FileError& error) {
             m_temporaryPath.clear();
-            // The message speaks of the file the user asked for.
-            throwFileError(error, path);
+            if (error.errorNumber() != EEXIST || attempt == 8)
+                throw;
         }
     }
 }
@@ -143,86 +121,89 @@ AtomicFileWriter::~AtomicFileWriter()
 
 void AtomicFileWriter::discard()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.reset();
     if (!m_temporaryPath.isEmpty()) {
         QFile::remove(m_temporaryPath);
         m_temporaryPath.clear();
     }
 }
 
-void AtomicFileWriter::fail(int errorNumber)
+template <typename Step>
+void AtomicFileWriter::guarded(Step step)
 {
-    discard();
-    throwFileError(errorNumber, m_path);
+    try {
+        step();
+    } catch (const FileError&) {
+        discard();
+        throw;
+    }
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes)
 {
     m_synced = false;
-    if (const int error = writeAll(m_file, bytes))
-        fail(error);
+    guarded([&] { m_file->write(bytes); });
 }
 
 void AtomicFileWriter::sync()
 {
     if (m_synced)
         return;
-    errno = 0;
-    // fflush() reports what the writes left unwritten, such as a full disk;
-    // fsync() what the disk could not store.
-    if (std::fflush(m_file) != 0 || !syncToDisk(m_file))
-        fail(lastErrorOr(EIO));
+    guarded([&] { m_file->sync(); });
     m_synced = true;
+}
+
+void AtomicFileWriter::closeFile()
+{
+    sync();
+    if (m_file)
+        guarded([&] {
+            m_file->close();
+            m_file.reset();
+        });
 }
 
 void AtomicFileWriter::commit()
 {
-    sync();
-    std::FILE* file = std::exchange(m_file, nullptr);
-    errno = 0;
-    if (std::fclose(file) != 0)
-        fail(lastErrorOr(EIO));
+    closeFile();
     if (QFile::exists(m_path))
         QFile::setPermissions(m_temporaryPath, QFile::permissions(m_path));
     errno = 0;
-    if (!replaceFile(m_temporaryPath, m_path))
-        fail(lastErrorOr(EIO));
+    if (!replaceFile(m_temporaryPath, m_path)) {
+        const int error = lastErrorOr(EIO);
+        discard();
+        throwFileError(error, m_path);
+    }
     m_temporaryPath.clear();
 }
 
 void AtomicFileWriter::commitAsNew()
 {
-    sync();
-    if (m_file != nullptr) {
-        std::FILE* file = std::exchange(m_file, nullptr);
-        errno = 0;
-        if (std::fclose(file) != 0)
-            fail(lastErrorOr(EIO));
-    }
+    closeFile();
     errno = 0;
     if (!moveToNewName(m_temporaryPath, m_path)) {
         const int error = lastErrorOr(EIO);
         // An existing file leaves the temporary one for another name.
-        if (error == EEXIST)
-            throwFileError(error, m_path);
-        fail(error);
+        if (error != EEXIST)
+            discard();
+        throwFileError(error, m_path);
     }
     m_temporaryPath.clear();
 }
 
-void rewriteInPlace(std::FILE* file, const QString& path, QByteArrayView previous,
-                    QByteArrayView bytes)
+void rewriteInPlace(CheckedFile& file, QByteArrayView previous, QByteArrayView bytes)
 {
-    const int error = overwrite(file, bytes);
-    if (error == 0)
-        return;
-    // Back to the old bytes: they fitted before, and the blocks they need are
-    // still the file's own.
-    (void)overwrite(file, previous);
-    throwFileError(error, path);
+    try {
+        overwrite(file, bytes);
+    } catch (const FileError&) {
+        // Back to the old bytes: they fitted before, and the blocks they
+        // need are still the file's own.
+        try {
+            overwrite(file, previous);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
 }
 
 void replaceFileContent(const QString& path, QByteArrayView bytes)
@@ -235,13 +216,9 @@ void replaceFileContent(const QString& path, QByteArrayView bytes)
         // written.
         if (!isRegularFile(path))
             throw;
-        std::FILE* file = openFile(path, "r+b");
-        if (file == nullptr)
-            throw;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-        rewriteInPlace(file, path, readRest(file, path), bytes);
-        if (const int error = flushAndClose(closer.release()))
-            throwFileError(error, path);
+        CheckedFile file(path, "r+b");
+        rewriteInPlace(file, file.readRest(), bytes);
+        file.close();
         return;
     }
     writer->write(bytes);

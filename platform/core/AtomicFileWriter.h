@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CheckedFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
-#include <cstdio>
+#include <optional>
 
 namespace quillery {
 
@@ -43,12 +45,15 @@ public:
     [[nodiscard]] const QString& temporaryPath() const { return m_temporaryPath; }
 
 private:
-    [[noreturn]] void fail(int errorNumber);
+    // Runs `step`; a failure removes the temporary file before it goes on.
+    template <typename Step>
+    void guarded(Step step);
+    void closeFile();
     void discard();
 
     QString m_path;
     QString m_temporaryPath;
-    std::FILE* m_file = nullptr;
+    std::optional<CheckedFile> m_file;
     bool m_synced = false;
 };
 
@@ -56,10 +61,8 @@ private:
 // place so that it holds `bytes`, synced to the disk. This is the way to
 // replace a file in a folder that takes no new files. When a step fails, the
 // `previous` bytes (what the file held) are written back before the error is
-// thrown, so the file never stays partly rewritten. Throws FileError for
-// `path`.
-void rewriteInPlace(std::FILE* file, const QString& path, QByteArrayView previous,
-                    QByteArrayView bytes);
+// thrown, so the file never stays partly rewritten. Throws FileError.
+void rewriteInPlace(CheckedFile& file, QByteArrayView previous, QByteArrayView bytes);
 
 // Replaces the whole content of the file at `path` by `bytes`: through an
 // AtomicFileWriter, or, when the folder takes no new file but the file is

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "CheckedFile.h"
 #include "FileErrors.h"
 #include "FileNames.h"
 #include "UserError.h"
@@ -67,91 +68,39 @@ bool isRegularFile(const QString& path)
 #endif
 }
 
-QByteArray readRest(std::FILE* file, const QString& path)
-{
-    QByteArray bytes;
-    char buffer[65536];
-    errno = 0;
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    if (std::ferror(file))
-        throwFileError(lastErrorOr(EIO), path);
-    return bytes;
-}
-
 int lastErrorOr(int fallback)
 {
     return errno != 0 ? errno : fallback;
 }
 
-int writeAll(std::FILE* file, QByteArrayView bytes)
-{
-    if (bytes.isEmpty())
-        return 0;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), file) != size_t(bytes.size()))
-        return lastErrorOr(EIO);
-    return 0;
-}
-
-int flushAndClose(std::FILE* file)
-{
-    errno = 0;
-    const int flushError = std::fflush(file) == 0 ? 0 : lastErrorOr(EIO);
-    errno = 0;
-    const int closeError = std::fclose(file) == 0 ? 0 : lastErrorOr(EIO);
-    return flushError != 0 ? flushError : closeError;
-}
-
 namespace {
 
-bool truncateFile(std::FILE* file)
+// "r+b" then moving to the end appends without creating the file. A locked
+// file to be emptied is emptied only once the lock is held, so that a file
+// another program holds keeps its content.
+const char* writerMode(TextFileWriter::Mode mode, FileLock lock)
 {
-#ifdef _WIN32
-    return _chsize_s(_fileno(file), 0) == 0;
-#else
-    return ::ftruncate(fileno(file), 0) == 0;
-#endif
+    if (mode == TextFileWriter::Mode::Append)
+        return "r+b";
+    return lock != FileLock::None ? "ab" : "wb";
 }
 
 } // namespace
 
 TextFileWriter::TextFileWriter(const QString& path, Mode mode, FileLock lock)
-    : m_path(path)
+    : m_file(path, writerMode(mode, lock), lock)
 {
-    // "r+b" then seeking to the end appends without creating the file. A
-    // locked file to be emptied is emptied only once the lock is held, so
-    // that a file another program holds keeps its content.
-    const bool emptyAfterLock = mode == Mode::Create && lock != FileLock::None;
-    m_file = openFile(path, mode == Mode::Append ? "r+b" : emptyAfterLock ? "ab" : "wb");
-    if (m_file == nullptr)
-        throwFileError(lastErrorOr(EIO), path);
-    if (!lockFile(m_file, lock))
-        fail(lastErrorOr(EWOULDBLOCK));
-    if (emptyAfterLock && !truncateFile(m_file))
-        fail(lastErrorOr(EIO));
-    if (mode == Mode::Append && std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(lastErrorOr(EIO));
+    if (mode == Mode::Create && lock != FileLock::None)
+        m_file.truncate(0);
+    if (mode == Mode::Append)
+        m_file.seekToEnd();
 }
 
-TextFileWriter::~TextFileWriter()
-{
-    if (m_file != nullptr)
-        std::fclose(m_file);
-}
-
-void TextFileWriter::fail(int errorNumber)
-{
-    std::fclose(m_file);
-    m_file = nullptr;
-    throwFileError(errorNumber, m_path);
-}
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::write(QByteArrayView bytes)
 {
-    if (const int error = writeAll(m_file, bytes))
-        fail(error);
+    m_file.write(bytes);
 }
 
 void TextFileWriter::writeLine(QByteArrayView bytes)
@@ -162,41 +111,28 @@ void TextFileWriter::writeLine(QByteArrayView bytes)
 
 void TextFileWriter::close()
 {
-    if (m_file == nullptr)
-        return;
-    if (const int error = flushAndClose(std::exchange(m_file, nullptr)))
-        throwFileError(error, m_path);
+    m_file.close();
 }
 
 TextFileReader::TextFileReader(const QString& path, FileLock lock)
-    : m_path(path)
+    : m_file(path, "rb", lock)
 {
-    m_file = openFile(path, "rb");
-    if (m_file == nullptr)
-        throwFileError(lastErrorOr(EIO), path);
-    if (!lockFile(m_file, lock)) {
-        const int error = lastErrorOr(EWOULDBLOCK);
-        close();
-        throwFileError(error, path);
-    }
 }
 
-TextFileReader::~TextFileReader()
-{
-    close();
-}
+TextFileReader::~TextFileReader() = default;
 
 std::optional<QByteArray> TextFileReader::readLine()
 {
-    if (m_file == nullptr)
+    std::FILE* const file = m_file.stream();
+    if (file == nullptr)
         return std::nullopt;
     QByteArray line;
     errno = 0;
     for (;;) {
-        const int c = std::getc(m_file);
+        const int c = std::getc(file);
         if (c == EOF) {
-            if (std::ferror(m_file))
-                throwFileError(lastErrorOr(EIO), m_path);
+            if (std::ferror(file))
+                m_file.fail(lastErrorOr(EIO));
             if (line.isEmpty())
                 return std::nullopt;
             return line;
@@ -204,9 +140,9 @@ std::optional<QByteArray> TextFileReader::readLine()
         if (c == '\n')
             return line;
         if (c == '\r') {
-            const int next = std::getc(m_file);
+            const int next = std::getc(file);
             if (next != '\n' && next != EOF)
-                std::ungetc(next, m_file);
+                std::ungetc(next, file);
             return line;
         }
         line.append(char(c));
@@ -215,17 +151,14 @@ std::optional<QByteArray> TextFileReader::readLine()
 
 QByteArray TextFileReader::readAll()
 {
-    if (m_file == nullptr)
+    if (!m_file.isOpen())
         return {};
-    return readRest(m_file, m_path);
+    return m_file.readRest();
 }
 
 void TextFileReader::close()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.discard();
 }
 
 QByteArray readWholeFile(const QString& path, FileLock lock)
@@ -236,28 +169,12 @@ QByteArray readWholeFile(const QString& path, FileLock lock)
                              .arg(QDir::toNativeSeparators(displayFileName(fullPath)),
                                   systemErrorDescription(errorNumber)));
     };
-    std::FILE* file = openFile(path, "rb");
-    if (file == nullptr)
-        throw cannotOpen(lastErrorOr(EIO));
-    if (!lockFile(file, lock)) {
-        const int error = lastErrorOr(EWOULDBLOCK);
-        std::fclose(file);
-        throw cannotOpen(error);
+    try {
+        CheckedFile file(path, "rb", lock);
+        return file.readRest();
+    } catch (const FileError& error) {
+        throw cannotOpen(error.errorNumber());
     }
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, qsizetype(n));
-        if (n < sizeof buffer)
-            break;
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int readError = lastErrorOr(EIO);
-    std::fclose(file);
-    if (failed)
-        throw cannotOpen(readError);
-    return bytes;
 }
 
 } // namespace quillery

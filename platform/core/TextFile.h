@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CheckedFile.h"
 #include "FileLock.h"
 
 #include <QByteArray>
@@ -11,9 +12,9 @@
 
 namespace quillery {
 
-// Text files hold 8-bit text: the bytes of the locale's encoding, with CR LF
-// line ends. Every open, write and close is checked; the first failure throws
-// UserError with the message of fileErrorMessage().
+// Text files hold 8-bit text (TextEncoding.h) with CR LF line ends. Every
+// open, write and close is checked (CheckedFile); the first failure throws
+// FileError with the message of fileErrorMessage().
 
 // Writes a text file, either created anew (emptied when it exists) or
 // extended at its end (the file must exist then).
@@ -40,10 +41,7 @@ public:
     void close();
 
 private:
-    [[noreturn]] void fail(int errorNumber);
-
-    QString m_path;
-    std::FILE* m_file = nullptr;
+    CheckedFile m_file;
 };
 
 // Reads a text file line by line. A line ends at CR LF, LF or a lone CR; the
@@ -68,8 +66,7 @@ public:
     void close();
 
 private:
-    QString m_path;
-    std::FILE* m_file = nullptr;
+    CheckedFile m_file;
 };
 
 // Reads a whole file into memory, holding `lock` while it reads. Throws
@@ -87,20 +84,8 @@ private:
 // device), following links.
 [[nodiscard]] bool isRegularFile(const QString& path);
 
-// Everything from the current place of `file` to its end. Throws FileError
-// for `path` on a read error.
-[[nodiscard]] QByteArray readRest(std::FILE* file, const QString& path);
-
 // The error number that the C library left in errno, or `fallback` when it
 // left none (not every failing call sets one).
 [[nodiscard]] int lastErrorOr(int fallback);
-
-// Writes all of `bytes` to `file`. Returns 0, or the error number of the
-// failure.
-[[nodiscard]] int writeAll(std::FILE* file, QByteArrayView bytes);
-
-// Flushes and closes `file`, which is closed in any case. Returns 0, or the
-// error number of the first failure (the data that could not be written).
-[[nodiscard]] int flushAndClose(std::FILE* file);
 
 } // namespace quillery

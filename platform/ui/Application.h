@@ -7,7 +7,7 @@ namespace quillery {
 
 struct ApplicationInfo {
     QString title;        // "Quillery Editor": task bar, message box captions
-    QString version;      // file version
+    QString version;      // file version, as set in the root CMakeLists.txt
     QString organization; // the publisher
 };
 

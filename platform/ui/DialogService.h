@@ -29,6 +29,12 @@ public:
     [[nodiscard]] virtual QString inputBox(const QString& caption, const QString& prompt,
                                            const QString& initial) = 0;
 
+    // The modal password box: `caption`, `prompt` and one field that shows
+    // each character typed as a dot, starting empty, OK (default) and Cancel.
+    // The field's text for OK, nothing for Cancel or closing.
+    [[nodiscard]] virtual std::optional<QString> passwordBox(const QString& caption,
+                                                             const QString& prompt) = 0;
+
     // The print dialog for `printer`: the user picks the printer, may change
     // its properties and the number of copies, and confirms or cancels. It
     // offers no page range, no printing of a selection and no printing to a

@@ -1,6 +1,6 @@
 #include "SpellChecker.h"
 
-#include "HunspellEngine.h"
+#include "SpellEngineFactory.h"
 #include "SpellingFiles.h"
 #include "SpellingLocations.h"
 #include "WordSplitter.h"
@@ -19,7 +19,6 @@ namespace quillery {
 
 namespace {
 
-const QString Language = QStringLiteral("en_US");
 const QString UserWordsName = QStringLiteral("UserWords.txt");
 const QString AutoCorrectName = QStringLiteral("AutoCorrect.txt");
 const QString OptionsName = QStringLiteral("SpellingOptions.txt");
@@ -32,15 +31,15 @@ struct LoadedSpelling {
     QList<AutoCorrectList::Entry> autoCorrect;
 };
 
-LoadedSpelling loadSpelling(const QStringList& dictionaryFolders, const QString& configFolder)
+LoadedSpelling loadSpelling(const SpellEngineFactory& makeEngine,
+                            const QStringList& dictionaryFolders, const QString& configFolder)
 {
     const QDir config(configFolder);
     LoadedSpelling loaded;
     loaded.options = readSpellOptions(config.filePath(OptionsName));
     loaded.userWords = readSpellingLines(config.filePath(UserWordsName));
     loaded.autoCorrect = readAutoCorrectEntries(config.filePath(AutoCorrectName));
-    if (const auto files = findDictionary(dictionaryFolders, Language))
-        loaded.engine = std::make_unique<HunspellEngine>(*files);
+    loaded.engine = makeEngine(dictionaryFolders);
     return loaded;
 }
 
@@ -96,13 +95,13 @@ SpellChecker::SpellChecker(QObject* parent)
     , m_handoff(std::make_shared<Handoff>())
 {
     m_handoff->receiver = this;
-    QThreadPool::globalInstance()->start(
-        [handoff = m_handoff, folders = dictionaryFolders(), config = m_configFolder] {
-            auto event = std::make_unique<LoadedEvent>(loadSpelling(folders, config));
-            const QMutexLocker lock(&handoff->mutex);
-            if (handoff->receiver != nullptr)
-                QCoreApplication::postEvent(handoff->receiver, event.release());
-        });
+    QThreadPool::globalInstance()->start([handoff = m_handoff, makeEngine = spellEngineFactory(),
+                                          folders = dictionaryFolders(), config = m_configFolder] {
+        auto event = std::make_unique<LoadedEvent>(loadSpelling(makeEngine, folders, config));
+        const QMutexLocker lock(&handoff->mutex);
+        if (handoff->receiver != nullptr)
+            QCoreApplication::postEvent(handoff->receiver, event.release());
+    });
 }
 
 SpellChecker::~SpellChecker()
@@ -177,8 +176,7 @@ QList<Misspelling> SpellChecker::misspellings(QStringView paragraph) const
     QList<Misspelling> marks;
     if (!m_engine)
         return marks;
-    const QList<TextToken> tokens =
-        splitWords(paragraph, SplitRules{m_options.internet, m_options.abbreviations});
+    const QList<TextToken> tokens = splitWords(paragraph, splitRules(m_options));
     const TextToken* previous = nullptr;
     for (const TextToken& token : tokens) {
         if (token.kind == TokenKind::Word) {

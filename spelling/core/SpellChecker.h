@@ -21,12 +21,13 @@ namespace quillery {
 // dictionary, the user's own words, the words ignored for the session, the
 // auto-correct list and the options.
 //
-// The dictionary (en_US, from the first of dictionaryFolders() that holds
-// it) and the user's files (from spellingConfigFolder()) are loaded in a
-// worker thread, so that creating the checker costs the window nothing; when
-// they are in, the checker takes them over in its own (the GUI) thread and
-// emits loaded(). Until then, and for good when no dictionary was found, it
-// accepts every word. All other use is from the GUI thread.
+// The dictionary (the engine that spellEngineFactory() makes: en_US, from
+// the first of dictionaryFolders() that holds it) and the user's files (from
+// spellingConfigFolder()) are loaded in a worker thread, so that creating
+// the checker costs the window nothing; when they are in, the checker takes
+// them over in its own (the GUI) thread and emits loaded(). Until then, and
+// for good when no dictionary was found, it accepts every word. All other
+// use is from the GUI thread.
 class SpellChecker : public QObject {
     Q_OBJECT
 
@@ -37,7 +38,8 @@ public:
         NoDictionary, // none was found: every word is accepted
     };
 
-    // Starts loading with the folders that the seams give now.
+    // Starts loading with the engine factory and the folders that the seams
+    // give now.
     explicit SpellChecker(QObject* parent = nullptr);
     // Does not wait for the worker: what it loads for a checker that is gone
     // is thrown away.

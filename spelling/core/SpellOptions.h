@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WordSplitter.h"
+
 #include <QString>
 
 namespace quillery {
@@ -19,6 +21,13 @@ struct SpellOptions {
 
     bool operator==(const SpellOptions&) const = default;
 };
+
+// How words are split under `options`: addresses and abbreviations with
+// periods kept whole or not.
+[[nodiscard]] inline SplitRules splitRules(const SpellOptions& options)
+{
+    return SplitRules{options.internet, options.abbreviations};
+}
 
 // The options stored in the file at `path`, one "Name=1" or "Name=0" a line
 // (LiveSpelling, LiveCorrect, Internet, Abbreviations, Repeated, Upcase,

@@ -4,6 +4,7 @@
 #include "SpellChecker.h"
 #include "SpellingDialog.h"
 #include "SpellingHighlighter.h"
+#include "WordReplacements.h"
 #include "WordSplitter.h"
 
 #include <QContextMenuEvent>
@@ -100,8 +101,7 @@ void SpellingDecorator::autoCorrectBeforeSeparator(const QKeyEvent& key)
     const QString text = block.text();
     const int offset = caret.positionInBlock();
     const SpellOptions& options = m_checker->options();
-    for (const TextToken& token :
-         splitWords(text, SplitRules{options.internet, options.abbreviations})) {
+    for (const TextToken& token : splitWords(text, splitRules(options))) {
         if (token.end() != offset || token.kind != TokenKind::Word)
             continue;
         const QString word = text.mid(token.start, token.length);
@@ -150,7 +150,7 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
     const QString text = word.text();
     if (word.kind == Misspelling::Kind::Repeated) {
         addCommand(menu, before, QStringLiteral("Delete Repeated Word"),
-                   [this, cursor] { replaceWord(cursor, QString()); });
+                   [cursor] { replaceWord(cursor, QString()); });
         menu.insertSeparator(before);
         addCommand(menu, before, QStringLiteral("Ignore"),
                    [this, cursor] { m_highlighter->ignoreOccurrence(cursor); });
@@ -160,7 +160,7 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
             addCommand(menu, before, QStringLiteral("(no suggestions)"), [] {})->setEnabled(false);
         for (const QString& suggestion : suggestions)
             addCommand(menu, before, suggestion,
-                       [this, cursor, suggestion] { replaceWord(cursor, suggestion); });
+                       [cursor, suggestion] { replaceWord(cursor, suggestion); });
         menu.insertSeparator(before);
         addCommand(menu, before, QStringLiteral("Ignore"),
                    [this, cursor] { m_highlighter->ignoreOccurrence(cursor); });
@@ -175,8 +175,10 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
         auto* changeAll = new QMenu(QStringLiteral("Change All"), &menu);
         auto* autoCorrect = new QMenu(QStringLiteral("AutoCorrect"), &menu);
         for (const QString& suggestion : suggestions) {
-            addCommand(*changeAll, nullptr, suggestion,
-                       [this, text, suggestion] { replaceAll(text, suggestion); });
+            addCommand(*changeAll, nullptr, suggestion, [this, text, suggestion] {
+                const SpellOptions options = m_checker ? m_checker->options() : SpellOptions();
+                replaceWordEverywhere(*m_edit->document(), text, suggestion, splitRules(options));
+            });
             addCommand(*autoCorrect, nullptr, suggestion, [this, cursor, text, suggestion] {
                 if (!m_checker)
                     return;
@@ -200,55 +202,6 @@ void SpellingDecorator::addSpellingActions(QMenu& menu, const MarkedWord& word)
         menu.insertSeparator(before);
 }
 
-std::pair<QTextCursor, QString> SpellingDecorator::replaceWord(const QTextCursor& word,
-                                                               const QString& replacement)
-{
-    QTextDocument* document = m_edit->document();
-    int start = word.selectionStart();
-    const int end = word.selectionEnd();
-    if (replacement.isEmpty()) {
-        const int blockStart = document->findBlock(start).position();
-        while (start > blockStart && document->characterAt(start - 1).isSpace())
-            --start;
-    }
-    QTextCursor cursor(document);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    const QString old = cursor.selectedText();
-    cursor.insertText(replacement);
-    QTextCursor inserted(document);
-    inserted.setPosition(start);
-    inserted.setPosition(start + int(replacement.size()), QTextCursor::KeepAnchor);
-    return {inserted, old};
-}
-
-QList<QTextCursor> SpellingDecorator::replaceAll(const QString& word, const QString& replacement)
-{
-    QTextDocument* document = m_edit->document();
-    const SpellOptions options = m_checker ? m_checker->options() : SpellOptions();
-    const SplitRules rules{options.internet, options.abbreviations};
-    QList<QTextCursor> replaced;
-    QTextCursor step(document);
-    step.beginEditBlock();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const QList<TextToken> tokens = splitWords(text, rules);
-        // From the end, so that the places of the earlier words stay good.
-        for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
-            const TextToken& token = tokens[i];
-            if (token.kind != TokenKind::Word ||
-                QStringView(text).sliced(token.start, token.length) != word)
-                continue;
-            QTextCursor cursor(document);
-            cursor.setPosition(block.position() + int(token.start));
-            cursor.setPosition(block.position() + int(token.end()), QTextCursor::KeepAnchor);
-            replaced.append(replaceWord(cursor, replacement).first);
-        }
-    }
-    step.endEditBlock();
-    return replaced;
-}
-
 SpellingDialog* SpellingDecorator::showSpellingDialog()
 {
     if (m_dialog) {
@@ -256,7 +209,7 @@ SpellingDialog* SpellingDecorator::showSpellingDialog()
         m_dialog->activateWindow();
         return m_dialog;
     }
-    m_dialog = new SpellingDialog(*this);
+    m_dialog = new SpellingDialog(*m_edit, m_checker, *m_highlighter);
     m_dialog->show();
     m_dialog->start();
     return m_dialog;

@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 class QKeyEvent;
 class QMenu;
@@ -41,8 +40,8 @@ struct MarkedWord {
 // replaces the word), "Ignore" (this occurrence), "Ignore All" (for the
 // session), "Add to Dictionary", "Change All" and "AutoCorrect" (each with
 // the suggestions to choose from) and "Spelling...", above the edit's own
-// commands. Without a dictionary, the first right-click in any box of the
-// checker says so.
+// commands; the edits to the text are those of WordReplacements.h. Without
+// a dictionary, the first right-click in any box of the checker says so.
 class SpellingDecorator : public QObject {
     Q_OBJECT
 
@@ -62,15 +61,6 @@ public:
 
     // The marked word at document position `position`, if any.
     [[nodiscard]] std::optional<MarkedWord> markedWordAt(int position) const;
-
-    // Replaces the text `word` selects by `replacement`; an empty replacement
-    // removes the word with the spaces before it (a repeated word). Returns
-    // a cursor on the new text and the text it took the place of.
-    std::pair<QTextCursor, QString> replaceWord(const QTextCursor& word,
-                                                const QString& replacement);
-    // Replaces every whole-word occurrence of `word` in the box by
-    // `replacement`, as one step to undo. Returns a cursor on each new text.
-    QList<QTextCursor> replaceAll(const QString& word, const QString& replacement);
 
     // Opens the modeless spelling dialog on the word at the caret, or
     // raises the one already open.

@@ -1,8 +1,6 @@
 #include "SpellingDialog.h"
 
 #include "ErrorHandler.h"
-#include "SpellChecker.h"
-#include "SpellingDecorator.h"
 #include "SpellingHighlighter.h"
 #include "WordSplitter.h"
 
@@ -70,10 +68,12 @@ QString sentenceAround(const QString& text, qsizetype start, qsizetype end)
 
 } // namespace
 
-SpellingDialog::SpellingDialog(SpellingDecorator& decorator)
-    : QDialog(decorator.textEdit()->window())
-    , m_decorator(decorator)
-    , m_edit(decorator.textEdit())
+SpellingDialog::SpellingDialog(QTextEdit& edit, SpellChecker* checker,
+                               SpellingHighlighter& highlighter)
+    : QDialog(edit.window())
+    , m_edit(&edit)
+    , m_checker(checker)
+    , m_highlighter(&highlighter)
 {
     setObjectName(QStringLiteral("SpellingDialog"));
     setWindowTitle(QStringLiteral("Spelling"));
@@ -168,13 +168,12 @@ void SpellingDialog::start()
 void SpellingDialog::findNext()
 {
     QTextDocument* document = m_edit->document();
-    const SpellingHighlighter* highlighter = m_decorator.highlighter();
     for (;;) {
         const int from = m_next.position();
         const int limit = m_wrapped ? m_begin.position() : document->characterCount();
         for (QTextBlock block = document->findBlock(from);
              block.isValid() && block.position() < limit; block = block.next()) {
-            for (const Misspelling& mark : highlighter->marksFor(block, false)) {
+            for (const Misspelling& mark : m_highlighter->marksFor(block, false)) {
                 const int at = block.position() + int(mark.start);
                 if (at < from)
                     continue;
@@ -210,9 +209,8 @@ void SpellingDialog::showWord(const QTextCursor& word, Misspelling::Kind kind)
                              : QStringLiteral("Not in Dictionary:"));
     m_sentence->setHtml(sentenceAround(block.text(), word.selectionStart() - block.position(),
                                        word.selectionEnd() - block.position()));
-    const SpellChecker* checker = m_decorator.checker();
-    const QStringList suggestions = kind == Misspelling::Kind::Unknown && checker != nullptr
-                                        ? checker->suggestions(m_word)
+    const QStringList suggestions = kind == Misspelling::Kind::Unknown && m_checker
+                                        ? m_checker->suggestions(m_word)
                                         : QStringList();
     m_suggestions->clear();
     m_suggestions->addItems(suggestions);
@@ -290,14 +288,14 @@ void SpellingDialog::execute(Command command)
         findNext();
         return;
     }
-    SpellChecker* checker = m_decorator.checker();
+    SpellChecker* checker = m_checker;
     if (checker == nullptr)
         return;
     UndoStep step{command, m_word, cursorAt(m_edit->document(), m_current.selectionStart()), {}};
     const QString changeTo = m_kind == Misspelling::Kind::Repeated ? QString() : m_changeTo->text();
     switch (command) {
     case Command::Ignore:
-        m_decorator.highlighter()->ignoreOccurrence(m_current);
+        m_highlighter->ignoreOccurrence(m_current);
         m_next.setPosition(m_current.selectionEnd());
         break;
     case Command::IgnoreAll:
@@ -310,14 +308,14 @@ void SpellingDialog::execute(Command command)
         checker->addAutoCorrect(m_word, changeTo);
         [[fallthrough]];
     case Command::Change: {
-        step.edits.append(m_decorator.replaceWord(m_current, changeTo));
+        step.edits.append(replaceWord(m_current, changeTo));
         // The new word is checked in its turn.
-        m_next.setPosition(step.edits.constLast().first.selectionStart());
+        m_next.setPosition(step.edits.constLast().inserted.selectionStart());
         break;
     }
     case Command::ChangeAll:
-        for (const QTextCursor& replaced : m_decorator.replaceAll(m_word, changeTo))
-            step.edits.append({replaced, m_word});
+        step.edits = replaceWordEverywhere(*m_edit->document(), m_word, changeTo,
+                                           splitRules(checker->options()));
         break;
     case Command::Undo:
     case Command::Close:
@@ -332,11 +330,8 @@ void SpellingDialog::undo()
     if (m_undo.isEmpty())
         return;
     const UndoStep step = m_undo.takeLast();
-    SpellChecker* checker = m_decorator.checker();
-    for (auto it = step.edits.crbegin(); it != step.edits.crend(); ++it) {
-        QTextCursor cursor = it->first;
-        cursor.insertText(it->second);
-    }
+    SpellChecker* checker = m_checker;
+    revertReplacements(step.edits);
     if (checker != nullptr) {
         switch (step.command) {
         case Command::IgnoreAll:
@@ -356,7 +351,7 @@ void SpellingDialog::undo()
         QTextCursor word = step.wordStart;
         word.setPosition(step.wordStart.position() + int(step.word.size()),
                          QTextCursor::KeepAnchor);
-        m_decorator.highlighter()->forgetIgnoredOccurrence(word);
+        m_highlighter->forgetIgnoredOccurrence(word);
     }
     // Back to the word the step was about; a word before the start of the
     // walk was found after it went round.

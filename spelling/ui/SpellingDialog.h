@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Misspelling.h"
+#include "SpellChecker.h"
+#include "WordReplacements.h"
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
-
-#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,7 @@ class QTextEdit;
 
 namespace quillery {
 
-class SpellingDecorator;
+class SpellingHighlighter;
 
 // The spelling dialog of one notes box, modeless: the user may go on typing
 // while it is open. It walks from the word at the caret through the box's
@@ -26,15 +27,21 @@ class SpellingDecorator;
 // suggestions. When the walk reaches its end it says so and closes; "Close"
 // ends it early without a message. Either way the caret goes back to where
 // it was.
+//
+// It works with the box, the checker and the box's highlighter (for its
+// marks and the occurrences ignored in the box) alone; whoever opens it
+// deletes it before the box goes. Once the checker is gone its commands do
+// nothing.
 class SpellingDialog : public QDialog {
     Q_OBJECT
 
 public:
     enum class Command { Ignore, IgnoreAll, Change, ChangeAll, Add, AutoCorrect, Undo, Close };
 
-    // A dialog on `decorator`'s box, above its window. Call start() once it
-    // is shown.
-    explicit SpellingDialog(SpellingDecorator& decorator);
+    // A dialog on `edit`, above its window, with `checker`'s judgement and
+    // `highlighter`'s marks; a null checker is one that is gone. Call start()
+    // once it is shown.
+    SpellingDialog(QTextEdit& edit, SpellChecker* checker, SpellingHighlighter& highlighter);
     ~SpellingDialog() override;
 
     // Finds the first word; with none, the walk ends at once.
@@ -61,8 +68,7 @@ private:
         Command command;
         QString word;
         QTextCursor wordStart; // where the walk goes back to
-        // Each change: a cursor on the new text, and the old text.
-        QList<std::pair<QTextCursor, QString>> edits;
+        QList<TextReplacement> edits;
     };
 
     void findNext();
@@ -74,8 +80,9 @@ private:
     void execute(Command command);
     void undo();
 
-    SpellingDecorator& m_decorator;
     QTextEdit* m_edit;
+    QPointer<SpellChecker> m_checker;
+    SpellingHighlighter* m_highlighter;
 
     QLabel* m_kindLabel;
     QTextEdit* m_sentence;

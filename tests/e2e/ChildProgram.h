@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestText.h"
 #include "XSession.h"
 
 #include <QByteArray>
@@ -24,11 +25,6 @@ inline constexpr std::chrono::milliseconds SearchPace = 50ms;
 [[nodiscard]] inline int ms(std::chrono::milliseconds duration)
 {
     return static_cast<int>(duration.count());
-}
-
-[[nodiscard]] inline std::string text(const QString& value)
-{
-    return value.toStdString();
 }
 
 // A program started for a test; killed should the test end before it does,

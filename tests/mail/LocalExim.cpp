@@ -10,6 +10,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace quillery::test {
 
 namespace {
@@ -18,12 +22,17 @@ constexpr QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile
     | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 constexpr QFile::Permissions Shared = Open | QFile::WriteGroup | QFile::WriteOther;
 
-quint16 freeLoopbackPort()
+// `count` different ports, each free when asked for.
+QList<quint16> freeLoopbackPorts(int count)
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    std::vector<std::unique_ptr<QTcpServer>> probes;
+    QList<quint16> ports;
+    for (int i = 0; i < count; ++i) {
+        probes.push_back(std::make_unique<QTcpServer>());
+        ports.append(probes.back()->listen(QHostAddress::LocalHost, 0) ? probes.back()->serverPort()
+                                                                       : quint16(0));
+    }
+    return ports;
 }
 
 // Exim never delivers as root; as root it delivers as its own user, and
@@ -36,39 +45,85 @@ QByteArray deliveryUser()
     return user != nullptr ? QByteArray(user->pw_name) : QByteArray();
 }
 
-QByteArray configuration(const QString& folder, quint16 port)
+// The sign-in of `options`' account by `mechanism`, offered inside TLS only,
+// as servers on the open network do.
+QByteArray authenticator(const EximOptions& options, const QByteArray& mechanism)
+{
+    const QByteArray name = mechanism.toLower();
+    const bool plain = mechanism == "PLAIN";
+    // PLAIN brings the identity to act for, the user and the password at
+    // once; LOGIN asks for the user, then the password.
+    const QByteArray user = plain ? "$auth2" : "$auth1";
+    const QByteArray password = plain ? "$auth3" : "$auth2";
+    const QByteArray prompts = plain ? ":" : "Username:: : Password::";
+    return name + ":\n"
+           "  driver = plaintext\n"
+           "  public_name = " + mechanism + "\n"
+           "  server_prompts = " + prompts + "\n"
+           "  server_condition = ${if and {{eq{" + user + "}{" + options.user + "}}"
+           "{eq{" + password + "}{" + options.password + "}}}}\n"
+           "  server_set_id = " + user + "\n"
+           "  server_advertise_condition = ${if def:tls_in_cipher}\n";
+}
+
+QByteArray configuration(const QString& folder, quint16 port, quint16 tlsPort,
+                         const EximOptions& options)
 {
     const QByteArray f = QFile::encodeName(folder);
-    return "primary_hostname = quillery.test\n"
-           "daemon_smtp_ports = " + QByteArray::number(port) + "\n"
-           "local_interfaces = 127.0.0.1\n"
-           "daemon_startup_retries = 0\n"
-           "spool_directory = " + f + "/spool\n"
-           "log_file_path = " + f + "/log/%slog\n"
-           "pid_file_path = " + f + "/exim.pid\n"
-           "message_size_limit = 0\n"
-           "keep_environment =\n"
-           "tls_advertise_hosts =\n"
-           "host_lookup =\n"
-           "rfc1413_hosts =\n"
-           "acl_smtp_rcpt = accept_all\n"
-           "begin acl\n"
-           "accept_all:\n"
-           "  accept\n"
-           "begin routers\n"
-           "everyone:\n"
-           "  driver = accept\n"
-           "  transport = to_maildir\n"
-           "begin transports\n"
-           "to_maildir:\n"
-           "  driver = appendfile\n"
-           "  directory = " + f + "/maildir\n"
-           "  maildir_format\n"
-           "  create_directory\n"
-           "  mode = 0644\n"
-           "  user = " + deliveryUser() + "\n"
-           "begin retry\n"
-           "* * F,1m,1m\n";
+    const bool tls = tlsPort != 0;
+    QByteArray config = "primary_hostname = quillery.test\n"
+                        "daemon_smtp_ports = " + QByteArray::number(port) +
+                        (tls ? " : " + QByteArray::number(tlsPort) : QByteArray()) + "\n"
+                        "local_interfaces = 127.0.0.1\n"
+                        "daemon_startup_retries = 0\n"
+                        "spool_directory = " + f + "/spool\n"
+                        "log_file_path = " + f + "/log/%slog\n"
+                        "pid_file_path = " + f + "/exim.pid\n"
+                        "message_size_limit = 0\n"
+                        "keep_environment =\n";
+    if (tls) {
+        config += "tls_advertise_hosts = *\n"
+                  "tls_certificate = " + f + "/server.crt\n"
+                  "tls_privatekey = " + f + "/server.key\n"
+                  "tls_on_connect_ports = " + QByteArray::number(tlsPort) + "\n";
+    } else {
+        config += "tls_advertise_hosts =\n";
+    }
+    const bool signInRequired = !options.user.isEmpty() && options.requireSignIn;
+    config += "host_lookup =\n"
+              "rfc1413_hosts =\n"
+              "acl_smtp_rcpt = recipients\n"
+              "acl_smtp_data = session\n"
+              "begin acl\n"
+              "recipients:\n" +
+              QByteArray(signInRequired ? "  accept encrypted = *\n"
+                                          "         authenticated = *\n"
+                                          "  deny message = sign in over TLS first\n"
+                                        : "  accept\n") +
+              "session:\n"
+              "  warn add_header = X-Test-Session: auth=$sender_host_authenticated "
+              "id=$authenticated_id tls=$tls_in_cipher\n"
+              "  accept\n"
+              "begin routers\n"
+              "everyone:\n"
+              "  driver = accept\n"
+              "  transport = to_maildir\n"
+              "begin transports\n"
+              "to_maildir:\n"
+              "  driver = appendfile\n"
+              "  directory = " + f + "/maildir\n"
+              "  maildir_format\n"
+              "  create_directory\n"
+              "  mode = 0644\n"
+              "  user = " + deliveryUser() + "\n"
+              "begin retry\n"
+              "* * F,1m,1m\n";
+    if (!options.user.isEmpty()) {
+        config += "begin authenticators\n";
+        for (const QByteArray& mechanism : options.mechanisms)
+            config += authenticator(options, mechanism);
+    }
+    return config;
 }
 
 QByteArray readFile(const QString& path)
@@ -79,8 +134,9 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-LocalExim::LocalExim(const QString& folder)
+LocalExim::LocalExim(const QString& folder, EximOptions options)
     : m_folder(folder)
+    , m_options(std::move(options))
 {
     const QString exim = QStandardPaths::findExecutable(
         QStringLiteral("exim4"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
@@ -100,9 +156,27 @@ LocalExim::LocalExim(const QString& folder)
         QDir().mkpath(path);
         QFile::setPermissions(path, Shared);
     }
+    // Exim reads the certificate and key as its own user.
+    const bool tls = !m_options.certificateFile.isEmpty();
+    if (tls) {
+        const std::pair<QString, QString> files[] = {
+            {m_options.certificateFile, QStringLiteral("server.crt")},
+            {m_options.keyFile, QStringLiteral("server.key")}};
+        for (const auto& [from, to] : files) {
+            const QString target = folder + QLatin1Char('/') + to;
+            QFile::remove(target);
+            if (!QFile::copy(from, target)) {
+                m_error = QStringLiteral("cannot copy ") + from;
+                return;
+            }
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                              | QFile::ReadOther);
+        }
+    }
     // The port is free when asked for but may be taken before exim binds it.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (start(freeLoopbackPort()))
+        const QList<quint16> ports = freeLoopbackPorts(tls ? 2 : 1);
+        if (start(ports[0], tls ? ports[1] : 0))
             return;
     }
 }
@@ -112,12 +186,12 @@ LocalExim::~LocalExim()
     stop();
 }
 
-bool LocalExim::start(quint16 port)
+bool LocalExim::start(quint16 port, quint16 tlsPort)
 {
     const QString config = m_folder + QStringLiteral("/exim.conf");
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(configuration(m_folder, port)) < 0) {
+        || file.write(configuration(m_folder, port, tlsPort, m_options)) < 0) {
         m_error = QStringLiteral("cannot write the exim configuration");
         return false;
     }
@@ -140,6 +214,7 @@ bool LocalExim::start(quint16 port)
     while (!deadline.hasExpired()) {
         if (readFile(mainLog).contains("listening for SMTP on")) {
             m_port = port;
+            m_tlsPort = tlsPort;
             m_error.clear();
             return true;
         }
@@ -186,6 +261,18 @@ void LocalExim::clearMessages() const
     QDir arrived(m_folder + QStringLiteral("/maildir/new"));
     for (const QString& name : arrived.entryList(QDir::Files))
         arrived.remove(name);
+}
+
+QByteArray storedMinutesBody(const QString& minutesPath, const QByteArrayList& fileLines)
+{
+    QByteArray body = "This message is auto-generated by the Quillery Application (v 2.1)\n"
+                      "The file: " +
+                      minutesPath.toLocal8Bit() +
+                      "  is being sent.\n"
+                      "This information is confidential.\n\n";
+    for (const QByteArray& line : fileLines)
+        body += line + '\n';
+    return body;
 }
 
 QByteArray messageBody(const QByteArray& stored)

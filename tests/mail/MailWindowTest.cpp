@@ -6,6 +6,9 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedSmtpPeer.h"
 #include "TempDir.h"
+#include "TestCertificates.h"
+#include "TrustStore.h"
+#include "UserError.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 
 using namespace quillery;
 using Peer = quillery::test::ScriptedSmtpPeer;
@@ -88,7 +92,8 @@ protected:
     // Mails through `peer` with limits short enough for a silent server.
     void useServer(const Peer& peer)
     {
-        form->WinshoeSMTP1.setPort(peer.port());
+        form->SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                        QString::number(peer.port()));
         form->WinshoeSMTP1.setConnectLimit(5s);
         form->WinshoeSMTP1.setReplyLimit(500ms);
     }
@@ -322,6 +327,21 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
         {"a newest minutes entry that is a folder", MailSettings,
          [](const test::TempDir& d) { QDir().mkdir(d.file(QStringLiteral("031102.mnt"))); },
          Greeting, accepting(1), QStringLiteral("File access denied."), false},
+        // Settings that mean nothing are refused before any question.
+        {"an unknown MailSecurity",
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=ssl\r\nMailUser=keeper\r\n"
+         "[Emails]\r\n0=a@x\r\n",
+         {}, Greeting, accepting(1), QStringLiteral("Unknown MailSecurity value \"ssl\""), false},
+        {"a user without encryption",
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailUser=keeper\r\n[Emails]\r\n0=a@x\r\n", {},
+         Greeting, accepting(1),
+         QStringLiteral("Authentication needs MailSecurity=starttls or tls."), false},
+        {"a MailPort that is no port",
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=smtp\r\n[Emails]\r\n0=a@x\r\n", {},
+         Greeting, accepting(1), QStringLiteral("Invalid MailPort value \"smtp\""), false},
+        {"a user and no recipient",
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=tls\r\nMailUser=keeper\r\n", {},
+         Greeting, accepting(1), QStringLiteral("TO not specified."), false},
     };
     for (const auto& c : cases) {
         const test::TempDir folder;
@@ -335,13 +355,17 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
         w.QuitApplication = [&] { ++quitCount; };
         w.show();
         Peer peer(c.greeting, c.replies);
-        w.WinshoeSMTP1.setPort(peer.port());
+        if (!c.settings.contains("MailPort=")) {
+            w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                        QString::number(peer.port()));
+        }
         w.WinshoeSMTP1.setReplyLimit(500ms);
 
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         const Peer::Record record = peer.finish();
 
         EXPECT_EQ(shown.messageTexts(), QStringList(c.shown)) << c.name;
+        EXPECT_TRUE(shown.passwordPrompts().isEmpty()) << c.name;
         EXPECT_FALSE(QFile::exists(w.OutputFilePath)) << c.name;
         EXPECT_EQ(quitCount, 0) << c.name;
         EXPECT_TRUE(w.isVisible()) << c.name;
@@ -401,4 +425,158 @@ TEST_F(MailWindow, WithTheAutomaticEmailOffQuitSaveNeitherMailsNorReports)
     EXPECT_FALSE(peer.finish().connected);
     EXPECT_EQ(w.StatusBar1->currentMessage(), QString());
     EXPECT_TRUE(w.WinshoeMessage1.body.isEmpty()) << "no search either";
+}
+
+namespace {
+
+const QByteArray SignInSettings = "[Options]\r\nHostAddress=localhost\r\nMailSecurity=tls\r\n"
+                                  "MailUser=keeper\r\n"
+                                  "EmailFrom=Keeper <keeper@harnock.example>\r\n"
+                                  "EmailSubject=Minutes Email\r\n"
+                                  "[Emails]\r\n0=ann@a.example\r\n";
+const QString Password = QStringLiteral("Corr3ct-horse");
+// AUTH PLAIN for keeper with Password.
+const QByteArray SignIn = "AUTH PLAIN AGtlZXBlcgBDb3JyM2N0LWhvcnNl\r\n";
+
+// A server of TLS from the first byte with the test certificate for
+// localhost, offering AUTH PLAIN and answering the credentials with
+// `verdict`; after an accepting verdict, `afterSignIn` follows.
+std::unique_ptr<Peer> signInServer(const QByteArray& verdict,
+                                   std::vector<Peer::Move> afterSignIn = {})
+{
+    const test::ServerIdentity& identity = test::TestCertificates::instance().server();
+    std::vector<Peer::Move> replies = {Peer::send("250-peer.test\r\n250 AUTH PLAIN\r\n"),
+                                       Peer::send(verdict)};
+    replies.insert(replies.end(), afterSignIn.begin(), afterSignIn.end());
+    return std::make_unique<Peer>(Greeting, std::move(replies), Peer::DataPace{},
+                                  test::PeerTls{identity.certificate, identity.key, true});
+}
+
+std::vector<Peer::Move> acceptingAfterSignIn()
+{
+    std::vector<Peer::Move> replies = accepting(1);
+    replies.erase(replies.begin()); // no HELO: the sign-in came before
+    return replies;
+}
+
+// The editor signing in to a server of its own over TLS, on a machine whose
+// desktop has no keyring (see NoKeyring.cpp).
+class SignedInMail : public MailWindow {
+protected:
+    void SetUp() override
+    {
+        const test::TestCertificates& certificates = test::TestCertificates::instance();
+        if (!certificates.trustIn(m_trust))
+            GTEST_SKIP() << "no test certificates: " << certificates.error().toStdString();
+    }
+
+    // Mails once through `peer` and tells what the server got.
+    Peer::Record mailThrough(TForm1& w, Peer& peer, QString* error = nullptr)
+    {
+        w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                    QString::number(peer.port()));
+        w.WinshoeSMTP1.setReplyLimit(5s);
+        try {
+            w.MailNewestMinutes();
+        } catch (const UserError& e) {
+            if (error != nullptr)
+                *error = e.message();
+            else
+                ADD_FAILURE() << "the send failed: " << e.message().toStdString();
+        }
+        return peer.finish();
+    }
+
+private:
+    std::optional<ScopedTrustStore> m_trust;
+};
+
+const QString PasswordQuestion = QStringLiteral("Question: Password for keeper at localhost:");
+
+} // namespace
+
+// Without a keyring the password is asked for once in a run and kept in
+// memory only: never in the settings file or on the screen.
+TEST_F(SignedInMail, WithoutAKeyringThePasswordIsAskedForOncePerRun)
+{
+    TForm1& w = start(SignInSettings);
+    const PaintRecorder status(w.StatusBar1);
+    dialogs.answerPassword(Password);
+    for (int send = 0; send < 2; ++send) {
+        const std::unique_ptr<Peer> peer = signInServer("235 ok\r\n", acceptingAfterSignIn());
+        const Peer::Record record = mailThrough(w, *peer);
+        EXPECT_TRUE(record.received.contains("\r\n" + SignIn + "RSET\r\n")) << "send " << send;
+        EXPECT_TRUE(record.received.endsWith("\r\n.\r\nQUIT\r\n")) << "send " << send;
+    }
+    EXPECT_EQ(dialogs.passwordPrompts(), QStringList(PasswordQuestion)) << "asked once";
+    EXPECT_TRUE(status.painted.contains(QStringLiteral("    Authenticated")));
+    for (const QString& text : status.painted)
+        EXPECT_FALSE(text.contains(Password)) << text.toStdString();
+    EXPECT_FALSE(test::readBytes(w.SettingsFile->path()).contains(Password.toLatin1()));
+
+    // The next run knows nothing of it.
+    form.reset();
+    TForm1& next = start(test::readBytes(dir.file(QStringLiteral("quilledit.INI"))));
+    dialogs.answerPassword(Password);
+    const std::unique_ptr<Peer> peer = signInServer("235 ok\r\n", acceptingAfterSignIn());
+    mailThrough(next, *peer);
+    EXPECT_EQ(dialogs.passwordPrompts(), QStringList(2, PasswordQuestion));
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A password that the server accepted stays, even when the mail then fails;
+// one that it refuses is shown as the server's reply and forgotten, so that
+// the next "Quit/Save" asks again.
+TEST_F(SignedInMail, AnAcceptedPasswordIsKeptAndARefusedOneForgotten)
+{
+    TForm1& w = start(SignInSettings);
+    dialogs.answerPassword(Password);
+    QString error;
+    const std::unique_ptr<Peer> refusingRecipient = signInServer(
+        "235 ok\r\n", {Peer::send("250 reset\r\n"), Peer::send("250 sender ok\r\n"),
+                       Peer::send("550 5.1.1 <ann@a.example>: unknown user\r\n")});
+    mailThrough(w, *refusingRecipient, &error);
+    EXPECT_EQ(error, QStringLiteral("550 5.1.1 <ann@a.example>: unknown user"));
+    EXPECT_EQ(dialogs.passwordPrompts().size(), 1);
+
+    // The kept password, refused now: "Quit/Save" shows the reply and stops.
+    const std::unique_ptr<Peer> refusing =
+        signInServer("535 5.7.8 Authentication credentials invalid\r\n");
+    w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                QString::number(refusing->port()));
+    press(w.Button1);
+    EXPECT_TRUE(refusing->finish().received.contains(SignIn)) << "the kept password was tried";
+    EXPECT_EQ(dialogs.passwordPrompts().size(), 1) << "not asked again before the refusal";
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList(QStringLiteral("535 5.7.8 Authentication credentials invalid.")));
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(QFile::exists(w.OutputFilePath));
+
+    // The next "Quit/Save" asks again, and this time the mail goes out.
+    dialogs.answerPassword(QStringLiteral("New-0ne"));
+    const std::unique_ptr<Peer> accepting = signInServer("235 ok\r\n", acceptingAfterSignIn());
+    w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                QString::number(accepting->port()));
+    press(w.Button1);
+    EXPECT_TRUE(accepting->finish().received.contains("AUTH PLAIN AGtlZXBlcgBOZXctMG5l\r\n"));
+    EXPECT_EQ(dialogs.passwordPrompts(), QStringList(2, PasswordQuestion));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+// Cancel in the password box: nothing goes out, and "Quit/Save" stops with a
+// message.
+TEST_F(SignedInMail, CancellingThePasswordBoxSendsNothing)
+{
+    TForm1& w = start(SignInSettings);
+    dialogs.answerPassword(std::nullopt);
+    const std::unique_ptr<Peer> peer = signInServer("235 ok\r\n", acceptingAfterSignIn());
+    w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
+                                QString::number(peer->port()));
+    press(w.Button1);
+    EXPECT_FALSE(peer->finish().connected);
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList(QStringLiteral("No password was given for keeper at localhost.")));
+    EXPECT_EQ(quits, 0);
 }

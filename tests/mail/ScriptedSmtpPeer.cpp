@@ -1,5 +1,6 @@
 #include "ScriptedSmtpPeer.h"
 
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -26,14 +27,26 @@ constexpr int SliceMs = 20;
 // little that it has not read.
 constexpr int PacedReceiveBuffer = 16 * 1024;
 
+// Takes each connection as a socket that can turn to TLS.
+class TlsCapableServer final : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto socket = std::make_unique<QSslSocket>();
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket.release());
+    }
+};
+
 } // namespace
 
-ScriptedSmtpPeer::ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace)
+ScriptedSmtpPeer::ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace,
+                                   PeerTls tls)
 {
     std::promise<quint16> bound;
     std::future<quint16> port = bound.get_future();
     m_thread = std::thread(&ScriptedSmtpPeer::run, this, std::move(greeting), std::move(replies),
-                           pace, std::move(bound));
+                           pace, std::move(tls), std::move(bound));
     m_port = port.get();
 }
 
@@ -51,10 +64,10 @@ ScriptedSmtpPeer::Record ScriptedSmtpPeer::finish()
     return m_record;
 }
 
-void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pace,
+void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pace, PeerTls tls,
                            std::promise<quint16> port)
 {
-    QTcpServer server;
+    TlsCapableServer server;
     if (!server.listen(QHostAddress::LocalHost, 0)) {
         port.set_value(0);
         return;
@@ -77,11 +90,11 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pa
         return doneAt && now - *doneAt > Lingering;
     };
 
-    std::unique_ptr<QTcpSocket> socket;
+    std::unique_ptr<QSslSocket> socket;
     while (!socket) {
         const bool lastLook = m_clientDone;
         if (server.waitForNewConnection(lastLook ? 0 : SliceMs) || server.hasPendingConnections())
-            socket.reset(server.nextPendingConnection());
+            socket.reset(static_cast<QSslSocket*>(server.nextPendingConnection()));
         else if (lastLook || expired())
             return;
     }
@@ -123,15 +136,35 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pa
         }
     };
 
+    const auto sendBytes = [&](const QByteArray& bytes) {
+        socket->write(bytes);
+        while (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 0 &&
+               socket->state() == QAbstractSocket::ConnectedState && !expired())
+            socket->waitForBytesWritten(SliceMs);
+    };
+    // The server's half of the handshake; false when it failed.
+    const auto startTls = [&] {
+        socket->setLocalCertificate(tls.certificate);
+        socket->setPrivateKey(tls.key);
+        socket->startServerEncryption();
+        while (!socket->isEncrypted()) {
+            if (socket->state() != QAbstractSocket::ConnectedState || expired())
+                return false;
+            socket->waitForEncrypted(SliceMs);
+        }
+        m_record.tlsFrom = m_record.received.size();
+        return true;
+    };
+
     // Plays one move; false when the conversation is over.
     const auto play = [&](const Move& move) {
         switch (move.kind) {
         case Move::Kind::Send:
-            socket->write(move.bytes);
-            while (socket->bytesToWrite() > 0 &&
-                   socket->state() == QAbstractSocket::ConnectedState && !expired())
-                socket->waitForBytesWritten(SliceMs);
+            sendBytes(move.bytes);
             return true;
+        case Move::Kind::StartTls:
+            sendBytes(move.bytes);
+            return startTls();
         case Move::Kind::Close:
             socket->disconnectFromHost();
             socket->abort();
@@ -144,6 +177,8 @@ void ScriptedSmtpPeer::run(Move greeting, std::vector<Move> replies, DataPace pa
         return false;
     };
 
+    if (tls.fromFirstByte && !startTls())
+        return;
     if (!play(greeting))
         return;
     size_t next = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <atomic>
 #include <chrono>
@@ -21,18 +23,27 @@ struct PeerDataPace {
     std::chrono::milliseconds every{0};
 };
 
+// The TLS side of a ScriptedSmtpPeer: the certificate it shows, and whether
+// it speaks TLS from the first byte (otherwise only after a StartTls move).
+struct PeerTls {
+    QSslCertificate certificate = QSslCertificate();
+    QSslKey key = QSslKey();
+    bool fromFirstByte = false;
+};
+
 // A mail server of our own on 127.0.0.1 that plays a script, on a thread of
 // its own (the client under test blocks the thread it runs in). It accepts
 // one connection, sends the greeting, and answers each line the client sends
 // with the next move of the script; after a reply that starts with "354" it
 // reads message data up to the line "." and answers that with the next move.
-// Lines beyond the script get no answer. Everything the client sends is kept.
+// Lines beyond the script get no answer. Everything the client sends is kept
+// (inside TLS, as the client wrote it).
 // Message data may be taken at a pace of its own, for a server that reads
 // slowly or stops reading. Every wait is bounded, and the peer stops by itself.
 class ScriptedSmtpPeer {
 public:
     struct Move {
-        enum class Kind { Send, Close, Silent };
+        enum class Kind { Send, Close, Silent, StartTls };
         Kind kind = Kind::Send;
         QByteArray bytes; // sent as they stand for Send
     };
@@ -44,11 +55,16 @@ public:
     static Move close() { return {Move::Kind::Close, {}}; }
     // Answers nothing from here on and waits for the client to go.
     static Move silent() { return {Move::Kind::Silent, {}}; }
+    // Sends `bytes` (the go-ahead to STARTTLS), then waits for the client's
+    // TLS handshake with the peer's certificate; a failed handshake ends the
+    // conversation.
+    static Move startTls(QByteArray bytes) { return {Move::Kind::StartTls, std::move(bytes)}; }
 
     using DataPace = PeerDataPace;
 
     // `greeting` is the first move, made on connecting.
-    ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace = {});
+    ScriptedSmtpPeer(Move greeting, std::vector<Move> replies, DataPace pace = {},
+                     PeerTls tls = {});
     ~ScriptedSmtpPeer();
 
     ScriptedSmtpPeer(const ScriptedSmtpPeer&) = delete;
@@ -60,13 +76,16 @@ public:
         bool connected = false;    // a client connected
         bool clientClosed = false; // the client closed its end
         QByteArray received;       // every byte the client sent
+        // Where in `received` TLS began; -1 when it never did.
+        qsizetype tlsFrom = -1;
     };
     // Waits (bounded) until the client has gone and the peer has stopped,
     // and tells what happened. Call it once the client is done.
     Record finish();
 
 private:
-    void run(Move greeting, std::vector<Move> replies, DataPace pace, std::promise<quint16> port);
+    void run(Move greeting, std::vector<Move> replies, DataPace pace, PeerTls tls,
+             std::promise<quint16> port);
 
     std::atomic<bool> m_clientDone{false};
     quint16 m_port = 0;

@@ -2,6 +2,8 @@
 #include "Clock.h"
 #include "QtPrinters.h"
 #include "ScriptedSmtpPeer.h"
+#include "TestCertificates.h"
+#include "TrustStore.h"
 #include "UserError.h"
 
 #include <QHostInfo>
@@ -19,10 +21,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What one send did: the error it raised (empty for none), the progress
-// texts in order, and what the peer saw.
+// What one send did: the error it raised (empty for none), whether it was a
+// refusal of the credentials, the progress texts in order, and what the peer
+// saw.
 struct Outcome {
     QString error;
+    bool credentialsRefused = false;
     QStringList progress;
     Peer::Record peer;
 };
@@ -32,8 +36,9 @@ struct Limits {
     std::chrono::milliseconds reply = 5s;
 };
 
-Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
-               std::optional<quint16> port = std::nullopt)
+// Sends through a client that `setUp` may change first.
+Outcome sendWith(Peer& peer, const MailMessage& message, Limits limits,
+                 std::optional<quint16> port, const std::function<void(SmtpClient&)>& setUp)
 {
     Outcome outcome;
     SmtpClient client;
@@ -42,13 +47,24 @@ Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
     client.setConnectLimit(limits.connect);
     client.setReplyLimit(limits.reply);
     client.setStatusHandler([&](const QString& text) { outcome.progress.append(text); });
+    if (setUp)
+        setUp(client);
     try {
         client.send(message);
+    } catch (const CredentialsRefused& error) {
+        outcome.error = error.message();
+        outcome.credentialsRefused = true;
     } catch (const UserError& error) {
         outcome.error = error.message();
     }
     outcome.peer = peer.finish();
     return outcome;
+}
+
+Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
+               std::optional<quint16> port = std::nullopt)
+{
+    return sendWith(peer, message, limits, port, {});
 }
 
 MailMessage plainMessage()
@@ -82,6 +98,30 @@ std::vector<Peer::Move> acceptingReplies(int recipients = 1)
 }
 
 const QByteArray Greeting = "220 peer.test ESMTP\r\n";
+
+// A message of 1000 lines of 999 bytes, for servers that read at a pace.
+const QByteArray LongLine(999, 'm');
+MailMessage longMessage()
+{
+    MailMessage message = plainMessage();
+    message.body = QList<QByteArray>(1000, LongLine);
+    return message;
+}
+
+// How a server may take that message: each step of the slow reader is well
+// within the reply limit of 500 ms, the whole message far beyond it.
+struct ReaderPace {
+    const char* name;
+    Peer::DataPace pace;
+    QString error;
+};
+std::vector<ReaderPace> readerPaces()
+{
+    return {{"a slow but steady reader", {8 * 1024, 20ms}, {}},
+            {"a server that stops reading",
+             {0, {}},
+             QStringLiteral("The mail server did not answer in time")}};
+}
 
 } // namespace
 
@@ -399,28 +439,15 @@ TEST(SmtpClient, ARecipientIsAcceptedOnlyByAReplyWhoseLinesAllAccept)
 // each step is well within the limit, the whole message far beyond it.
 TEST(SmtpClient, AServerThatReadsSlowlyIsGivenTimeAndOneThatStopsIsCutOff)
 {
-    const QByteArray line(999, 'm');
-    MailMessage message = plainMessage();
-    message.body = QList<QByteArray>(1000, line);
-    const struct {
-        const char* name;
-        Peer::DataPace pace;
-        QString error;
-    } cases[] = {
-        {"a slow but steady reader", {8 * 1024, 20ms}, {}},
-        {"a server that stops reading",
-         {0, {}},
-         QStringLiteral("The mail server did not answer in time")},
-    };
-    for (const auto& c : cases) {
+    for (const ReaderPace& c : readerPaces()) {
         Peer peer(Peer::send(Greeting), acceptingReplies(), c.pace);
-        const Outcome outcome = sendTo(peer, message, {5s, 500ms});
+        const Outcome outcome = sendTo(peer, longMessage(), {5s, 500ms});
 
         EXPECT_EQ(outcome.error, c.error) << c.name;
         const QStringList& progress = outcome.progress;
         if (c.error.isEmpty()) {
             EXPECT_TRUE(progress.contains(QStringLiteral("    Message accepted"))) << c.name;
-            EXPECT_TRUE(outcome.peer.received.endsWith(line + "\r\n.\r\nQUIT\r\n")) << c.name;
+            EXPECT_TRUE(outcome.peer.received.endsWith(LongLine + "\r\n.\r\nQUIT\r\n")) << c.name;
         } else {
             EXPECT_FALSE(progress.contains(QStringLiteral("    Waiting for acceptance")))
                 << c.name << ": cut off while the message was on its way";
@@ -547,4 +574,430 @@ TEST(SmtpClient, HeloNameIsAValidDomainNameOrAnAddressLiteral)
     };
     for (const auto& c : cases)
         EXPECT_EQ(heloName(c.host, c.local), c.expected) << c.host.toStdString();
+}
+
+namespace {
+
+QByteArray ehlo()
+{
+    return "EHLO " +
+           heloName(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)).toLatin1() +
+           "\r\n";
+}
+
+// An EHLO reply that offers STARTTLS, and what the server offers inside TLS.
+const QByteArray OffersStartTls = "250-peer.test\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n";
+const QByteArray OffersPlainAndLogin = "250-peer.test\r\n250-SIZE 0\r\n250 AUTH PLAIN LOGIN\r\n";
+const QByteArray Authenticated = "235 2.7.0 Authentication successful\r\n";
+const QByteArray Password = "Corr3ct-horse";
+// AUTH PLAIN's initial response for keeper and Password.
+const QByteArray PlainResponse = "AGtlZXBlcgBDb3JyM2N0LWhvcnNl";
+
+// From RSET on, a server that accepts everything.
+std::vector<Peer::Move> acceptingFromReset()
+{
+    return {Peer::send("250 reset\r\n"), Peer::send("250 sender ok\r\n"),
+            Peer::send("250 recipient ok\r\n"), Peer::send("354 go ahead\r\n"),
+            Peer::send("250 queued\r\n"), Peer::send("221 bye\r\n")};
+}
+
+std::vector<Peer::Move> operator+(std::vector<Peer::Move> first,
+                                  const std::vector<Peer::Move>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// After the greeting: PLAIN and LOGIN offered, the sign-in accepted, and
+// everything after it.
+std::vector<Peer::Move> signedInReplies()
+{
+    return std::vector<Peer::Move>{Peer::send(OffersPlainAndLogin), Peer::send(Authenticated)} +
+           acceptingFromReset();
+}
+
+// Who the client signs in as.
+struct Account {
+    QString user = QStringLiteral("keeper");
+    QString password = QString::fromLatin1(Password);
+};
+
+// The client of the server that the test certificate names, trusting the
+// test authority alone; it signs in as keeper unless told otherwise.
+class SmtpClientTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!certificates().trustIn(m_trust))
+            GTEST_SKIP() << "no test certificates: " << certificates().error().toStdString();
+    }
+
+    static const test::TestCertificates& certificates()
+    {
+        return test::TestCertificates::instance();
+    }
+
+    static test::PeerTls tls(bool fromFirstByte = false)
+    {
+        return tlsWith(certificates().server(), fromFirstByte);
+    }
+    static test::PeerTls tlsWith(const test::ServerIdentity& identity, bool fromFirstByte = false)
+    {
+        return {identity.certificate, identity.key, fromFirstByte};
+    }
+
+    static Outcome send(Peer& peer, SmtpSecurity security, Account account = {},
+                        Limits limits = {}, const MailMessage& message = plainMessage())
+    {
+        return sendWith(peer, message, limits, std::nullopt, [&](SmtpClient& client) {
+            client.setHost(QString::fromLatin1(test::TestCertificates::ServerName));
+            client.setSecurity(security);
+            client.setCredentials(account.user, account.password);
+        });
+    }
+
+private:
+    std::optional<ScopedTrustStore> m_trust;
+};
+
+} // namespace
+
+// The whole dialogue with STARTTLS and AUTH PLAIN, byte for byte on each side
+// of the handshake, and the progress texts in order. Only what the server
+// offers inside TLS counts: PLAIN, though the plain-text EHLO offered LOGIN
+// alone.
+TEST_F(SmtpClientTls, GoldenDialogueWithStartTlsAndAuthPlain)
+{
+    const ScopedClock clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2), QTimeZone(3600)));
+    Peer peer(Peer::send(Greeting),
+              std::vector<Peer::Move>{Peer::send(OffersStartTls),
+                                      Peer::startTls("220 2.0.0 Ready to start TLS\r\n"),
+                                      Peer::send(OffersPlainAndLogin), Peer::send(Authenticated)} +
+                  acceptingFromReset(),
+              {}, tls());
+    const Outcome outcome = send(peer, SmtpSecurity::StartTls);
+
+    EXPECT_EQ(outcome.error, QString());
+    const QByteArray plain = ehlo() + "STARTTLS\r\n";
+    const QByteArray inTls = ehlo() + "AUTH PLAIN " + PlainResponse + "\r\n" +
+                             "RSET\r\n"
+                             "MAIL FROM:<keeper@harnock.example>\r\n"
+                             "RCPT TO:<ann@a.example>\r\n"
+                             "DATA\r\n"
+                             "From: keeper@harnock.example\r\n"
+                             "Subject: Minutes Email\r\n"
+                             "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+                             "Content-Type: text/plain\r\n"
+                             "To: ann@a.example\r\n"
+                             "\r\n"
+                             "Line one\r\n"
+                             ".\r\n"
+                             "QUIT\r\n";
+    EXPECT_EQ(outcome.peer.received.toStdString(), (plain + inTls).toStdString());
+    EXPECT_EQ(outcome.peer.tlsFrom, plain.size());
+    EXPECT_TRUE(outcome.peer.clientClosed);
+    EXPECT_EQ(outcome.progress, QStringList({
+                                    QStringLiteral("  Sending Message: Minutes Email"),
+                                    QStringLiteral("Connecting to localhost"),
+                                    QStringLiteral("Socket Connected"),
+                                    QStringLiteral("Connected"),
+                                    QStringLiteral("Starting TLS"),
+                                    QStringLiteral("    TLS established"),
+                                    QStringLiteral("    Authenticating"),
+                                    QStringLiteral("    Authenticated"),
+                                    QStringLiteral("    Successful Reset"),
+                                    QStringLiteral("    To: ann@a.example"),
+                                    QStringLiteral("    SMTP is ready for message"),
+                                    QStringLiteral("    Waiting for acceptance"),
+                                    QStringLiteral("    Message accepted"),
+                                    QStringLiteral("Disconnecting"),
+                                    QStringLiteral("Disconnected"),
+                                }));
+}
+
+// TLS from the first byte: the handshake comes before the greeting, and
+// nothing at all goes out in plain text.
+TEST_F(SmtpClientTls, TlsFromTheFirstByteHandshakesBeforeTheGreeting)
+{
+    Peer peer(Peer::send(Greeting), signedInReplies(), {}, tls(true));
+    const Outcome outcome = send(peer, SmtpSecurity::Tls);
+
+    EXPECT_EQ(outcome.error, QString());
+    EXPECT_EQ(outcome.peer.tlsFrom, 0);
+    EXPECT_TRUE(outcome.peer.received.startsWith(ehlo() + "AUTH PLAIN " + PlainResponse +
+                                                 "\r\nRSET\r\n"))
+        << outcome.peer.received.toStdString();
+    EXPECT_TRUE(outcome.peer.received.endsWith("\r\n.\r\nQUIT\r\n"));
+    EXPECT_EQ(outcome.progress.mid(0, 9), QStringList({
+                                              QStringLiteral("  Sending Message: Minutes Email"),
+                                              QStringLiteral("Connecting to localhost"),
+                                              QStringLiteral("Socket Connected"),
+                                              QStringLiteral("Starting TLS"),
+                                              QStringLiteral("    TLS established"),
+                                              QStringLiteral("Connected"),
+                                              QStringLiteral("    Authenticating"),
+                                              QStringLiteral("    Authenticated"),
+                                              QStringLiteral("    Successful Reset"),
+                                          }));
+}
+
+// PLAIN where the server offers it, LOGIN where it offers only that, nothing
+// without a user; user and password go out in UTF-8.
+TEST_F(SmtpClientTls, SignsInWithPlainWhereOfferedOtherwiseWithLogin)
+{
+    const struct {
+        const char* name;
+        QByteArray offered; // the EHLO reply
+        Account account;
+        std::vector<Peer::Move> signIn; // the server's answers to the sign-in
+        QByteArray sent;                // what the client sends between EHLO and RSET
+    } cases[] = {
+        {"PLAIN first, whatever the order offered",
+         "250-peer.test\r\n250 AUTH LOGIN CRAM-MD5 PLAIN\r\n",
+         {},
+         {Peer::send(Authenticated)},
+         "AUTH PLAIN " + PlainResponse + "\r\n"},
+        {"LOGIN, in the older AUTH= form",
+         "250-peer.test\r\n250 AUTH=LOGIN\r\n",
+         {QStringLiteral("j\u00fcrgen"), QStringLiteral("p\u00e4sswort")},
+         {Peer::send("334 VXNlcm5hbWU6\r\n"), Peer::send("334 UGFzc3dvcmQ6\r\n"),
+          Peer::send(Authenticated)},
+         "AUTH LOGIN\r\nasO8cmdlbg==\r\ncMOkc3N3b3J0\r\n"},
+        {"an empty password is sent as it stands",
+         "250-peer.test\r\n250 AUTH PLAIN\r\n",
+         {QStringLiteral("keeper"), QString()},
+         {Peer::send(Authenticated)},
+         "AUTH PLAIN AGtlZXBlcgA=\r\n"},
+        {"no user, no sign-in", "250-peer.test\r\n250 AUTH PLAIN LOGIN\r\n", {QString(), QString()},
+         {}, ""},
+    };
+    for (const auto& c : cases) {
+        Peer peer(Peer::send(Greeting),
+                  std::vector<Peer::Move>{Peer::send(c.offered)} + c.signIn + acceptingFromReset(),
+                  {}, tls(true));
+        const Outcome outcome = send(peer, SmtpSecurity::Tls, c.account);
+        EXPECT_EQ(outcome.error, QString()) << c.name;
+        EXPECT_TRUE(outcome.peer.received.startsWith(ehlo() + c.sent + "RSET\r\n"))
+            << c.name << ": " << outcome.peer.received.toStdString();
+        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Authenticated")), !c.sent.isEmpty())
+            << c.name;
+    }
+}
+
+// Every refusal on the way to signing in ends the send before any mail
+// command, with the message the user sees; only a permanent refusal of the
+// credentials counts as their refusal. Nothing is left to plain text.
+TEST_F(SmtpClientTls, RefusalsBeforeTheMailEndTheSend)
+{
+    const QByteArray plain = ehlo() + "STARTTLS\r\n";
+    const auto upgraded = [](QByteArray offered) {
+        return std::vector<Peer::Move>{Peer::send(OffersStartTls), Peer::startTls("220 go\r\n"),
+                                       Peer::send(std::move(offered))};
+    };
+    const struct {
+        const char* name;
+        std::vector<Peer::Move> replies;
+        QString error;
+        bool credentialsRefused;
+        QByteArray received;
+        qsizetype tlsFrom;
+    } cases[] = {
+        {"STARTTLS not offered",
+         {Peer::send("250-peer.test\r\n250 AUTH PLAIN LOGIN\r\n")},
+         QStringLiteral("The mail server localhost does not offer STARTTLS"),
+         false,
+         ehlo() + "QUIT\r\n",
+         -1},
+        {"EHLO refused",
+         {Peer::send("502 5.5.2 Command not recognized\r\n")},
+         QStringLiteral("502 5.5.2 Command not recognized"),
+         false,
+         ehlo() + "QUIT\r\n",
+         -1},
+        {"STARTTLS refused",
+         {Peer::send(OffersStartTls), Peer::send("454 4.7.0 TLS not available\r\n")},
+         QStringLiteral("454 4.7.0 TLS not available"),
+         false,
+         plain + "QUIT\r\n",
+         -1},
+        {"data sent ahead of TLS, which could pass for words said inside it",
+         {Peer::send(OffersStartTls), Peer::send("220 go\r\n250-peer.test\r\n250 AUTH PLAIN\r\n")},
+         QStringLiteral("The mail server localhost sent data ahead of TLS"),
+         false,
+         plain,
+         -1},
+        {"no mechanism of ours",
+         upgraded("250-peer.test\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n"),
+         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"),
+         false,
+         plain + ehlo() + "QUIT\r\n",
+         plain.size()},
+        {"AUTH offered in plain text only",
+         upgraded("250 peer.test\r\n"),
+         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"),
+         false,
+         plain + ehlo() + "QUIT\r\n",
+         plain.size()},
+        {"the PLAIN credentials refused",
+         upgraded(OffersPlainAndLogin) +
+             std::vector{Peer::send("535 5.7.8 Authentication credentials invalid\r\n")},
+         QStringLiteral("535 5.7.8 Authentication credentials invalid"),
+         true,
+         plain + ehlo() + "AUTH PLAIN " + PlainResponse + "\r\nQUIT\r\n",
+         plain.size()},
+        {"the LOGIN password refused",
+         upgraded("250-peer.test\r\n250 AUTH LOGIN\r\n") +
+             std::vector{Peer::send("334 VXNlcm5hbWU6\r\n"), Peer::send("334 UGFzc3dvcmQ6\r\n"),
+                         Peer::send("535 Incorrect authentication data\r\n")},
+         QStringLiteral("535 Incorrect authentication data"),
+         true,
+         plain + ehlo() + "AUTH LOGIN\r\na2VlcGVy\r\nQ29ycjNjdC1ob3JzZQ==\r\nQUIT\r\n",
+         plain.size()},
+        {"a temporary failure keeps the credentials in doubt",
+         upgraded(OffersPlainAndLogin) +
+             std::vector{Peer::send("454 4.7.0 Temporary authentication failure\r\n")},
+         QStringLiteral("454 4.7.0 Temporary authentication failure"),
+         false,
+         {},
+         plain.size()},
+        {"a reply to the credentials that is no reply",
+         upgraded(OffersPlainAndLogin) + std::vector{Peer::send("5x5 what\r\n")},
+         QStringLiteral("5x5 what"),
+         false,
+         {},
+         plain.size()},
+    };
+    for (const auto& c : cases) {
+        Peer peer(Peer::send(Greeting), c.replies, {}, tls());
+        const Outcome outcome = send(peer, SmtpSecurity::StartTls);
+
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_EQ(outcome.credentialsRefused, c.credentialsRefused) << c.name;
+        if (!c.received.isNull()) {
+            EXPECT_EQ(outcome.peer.received.toStdString(), c.received.toStdString()) << c.name;
+        }
+        EXPECT_FALSE(outcome.peer.received.contains("RSET")) << c.name;
+        EXPECT_EQ(outcome.peer.tlsFrom, c.tlsFrom) << c.name;
+        EXPECT_FALSE(outcome.progress.contains(QStringLiteral("    Authenticated"))) << c.name;
+        EXPECT_EQ(outcome.progress.mid(outcome.progress.size() - 2),
+                  QStringList({QStringLiteral("Disconnecting"), QStringLiteral("Disconnected")}))
+            << c.name;
+    }
+}
+
+// A certificate that the trusted authorities do not vouch for, for the name
+// the client asked for, ends the send at the handshake: after it not a byte
+// goes out, not even QUIT.
+TEST_F(SmtpClientTls, ACertificateThatCannotBeVerifiedEndsTheSend)
+{
+    const struct {
+        const char* name;
+        const test::ServerIdentity& identity;
+        SmtpSecurity security;
+        QString error;
+        QByteArray received;
+    } cases[] = {
+        {"a certificate for another name", certificates().otherName(), SmtpSecurity::StartTls,
+         QStringLiteral("The certificate of localhost could not be verified: The host name did "
+                        "not match any of the valid hosts for this certificate"),
+         ehlo() + "STARTTLS\r\n"},
+        {"a certificate of an authority not trusted", certificates().unknownAuthority(),
+         SmtpSecurity::Tls,
+         QStringLiteral("The certificate of localhost could not be verified: The issuer "
+                        "certificate of a locally looked up certificate could not be found; No "
+                        "certificates could be verified"),
+         ""},
+    };
+    for (const auto& c : cases) {
+        const bool fromFirstByte = c.security == SmtpSecurity::Tls;
+        Peer peer(Peer::send(Greeting),
+                  {Peer::send(OffersStartTls), Peer::startTls("220 go\r\n"),
+                   Peer::send(OffersPlainAndLogin), Peer::send(Authenticated)},
+                  {}, tlsWith(c.identity, fromFirstByte));
+        const Outcome outcome = send(peer, c.security);
+
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_EQ(outcome.peer.received.toStdString(), c.received.toStdString()) << c.name;
+        EXPECT_EQ(outcome.peer.tlsFrom, -1) << c.name;
+        EXPECT_TRUE(outcome.progress.contains(QStringLiteral("Starting TLS"))) << c.name;
+        EXPECT_FALSE(outcome.progress.contains(QStringLiteral("    TLS established"))) << c.name;
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+    }
+}
+
+TEST_F(SmtpClientTls, TlsFromTheFirstByteWithAPlainTextServerFailsAtTheHandshake)
+{
+    Peer peer(Peer::send(Greeting), {});
+    const Outcome outcome = send(peer, SmtpSecurity::Tls);
+    EXPECT_TRUE(
+        outcome.error.startsWith(QLatin1String("The mail server localhost could not start TLS: ")))
+        << outcome.error.toStdString();
+    EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected"));
+}
+
+// The reply limit holds for every new step, the handshake included.
+TEST_F(SmtpClientTls, ASilentServerEndsTheSendAfterTheReplyLimitAtEveryNewStep)
+{
+    const struct {
+        const char* name;
+        SmtpSecurity security;
+        test::PeerTls tls;
+        Peer::Move greeting;
+        std::vector<Peer::Move> replies;
+    } cases[] = {
+        {"no handshake after the go-ahead to STARTTLS",
+         SmtpSecurity::StartTls,
+         tls(),
+         Peer::send(Greeting),
+         {Peer::send(OffersStartTls), Peer::send("220 go\r\n"), Peer::silent()}},
+        {"no handshake from a server of TLS from the first byte",
+         SmtpSecurity::Tls,
+         {},
+         Peer::silent(),
+         {}},
+        {"no answer to the EHLO inside TLS",
+         SmtpSecurity::StartTls,
+         tls(),
+         Peer::send(Greeting),
+         {Peer::send(OffersStartTls), Peer::startTls("220 go\r\n"), Peer::silent()}},
+        {"no answer to the credentials",
+         SmtpSecurity::Tls,
+         tls(true),
+         Peer::send(Greeting),
+         {Peer::send(OffersPlainAndLogin), Peer::silent()}},
+    };
+    for (const auto& c : cases) {
+        Peer peer(c.greeting, c.replies, {}, c.tls);
+        const Outcome outcome = send(peer, c.security, {}, {5s, 300ms});
+        EXPECT_EQ(outcome.error, QStringLiteral("The mail server did not answer in time"))
+            << c.name;
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+        EXPECT_TRUE(outcome.peer.clientClosed) << c.name;
+    }
+}
+
+// Inside TLS too, a server that reads slowly but steadily is given time, and
+// one that stops reading is cut off.
+TEST_F(SmtpClientTls, AServerThatReadsSlowlyInsideTlsIsGivenTimeAndOneThatStopsIsCutOff)
+{
+    for (const ReaderPace& c : readerPaces()) {
+        Peer peer(Peer::send(Greeting), signedInReplies(), c.pace, tls(true));
+        const Outcome outcome = send(peer, SmtpSecurity::Tls, {}, {5s, 500ms}, longMessage());
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(outcome.peer.received.endsWith(LongLine + "\r\n.\r\nQUIT\r\n")) << c.name;
+        }
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+    }
+}
+
+// A password never goes out in plain text: a user without encryption is
+// refused before connecting.
+TEST_F(SmtpClientTls, AUserWithoutEncryptionIsRefusedBeforeConnecting)
+{
+    Peer peer(Peer::send(Greeting), acceptingReplies());
+    const Outcome outcome = send(peer, SmtpSecurity::None);
+    EXPECT_EQ(outcome.error, QStringLiteral("Authentication needs MailSecurity=starttls or tls"));
+    EXPECT_FALSE(outcome.peer.connected);
+    EXPECT_TRUE(outcome.progress.isEmpty());
 }

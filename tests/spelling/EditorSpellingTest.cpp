@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "HeldSpellEngines.h"
 #include "LiveSpellingHelpers.h"
 #include "Main.h"
 #include "ProgramLocation.h"
@@ -23,7 +24,7 @@ using test::shownMarks;
 namespace {
 
 // The editor installed in a fresh folder, with the user's spelling files in
-// another.
+// another and the tests' dictionary.
 class EditorSpelling : public test::SpellingTest {
 protected:
     EditorSpelling()
@@ -58,10 +59,13 @@ private:
 
 TEST_F(EditorSpelling, EveryNotesEditorIsCheckedByTheWindowsOneChecker)
 {
+    test::HeldSpellEngines slowDictionary(test::fakeEngines(test::testDictionary()));
+    const ScopedSpellEngineFactory slow(slowDictionary.factory());
     TForm1& w = start();
     EXPECT_EQ(w.AddictSpell31.state(), SpellChecker::State::Loading)
         << "the window does not wait for the dictionary";
     w.AddictRichEdit1->setPlainText(QStringLiteral("Line stopped at the wrold station."));
+    slowDictionary.release();
     ASSERT_TRUE(test::waitUntilLoaded(w.AddictSpell31));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return shownMarks(*w.AddictRichEdit1) == QStringList{QStringLiteral("wrold")}; },
@@ -108,8 +112,7 @@ TEST_F(EditorSpelling, EveryNotesEditorIsCheckedByTheWindowsOneChecker)
 
 TEST_F(EditorSpelling, WithoutADictionaryTheWindowStartsSilentlyAndTheFirstRightClickSaysSo)
 {
-    const test::TempDir empty;
-    const ScopedDictionaryFolders none({empty.path()});
+    const ScopedSpellEngineFactory none(test::noDictionary());
     TForm1& w = start();
     ASSERT_TRUE(test::waitUntilLoaded(w.AddictSpell31));
     EXPECT_EQ(w.AddictSpell31.state(), SpellChecker::State::NoDictionary);

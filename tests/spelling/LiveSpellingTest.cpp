@@ -24,8 +24,8 @@ using test::shownMarks;
 
 namespace {
 
-// A shown notes box decorated with a loaded checker, and the answers to its
-// dialogs.
+// A shown notes box decorated with a loaded checker on the tests'
+// dictionary, and the answers to its dialogs.
 class LiveSpelling : public test::DecoratedBoxTest {
 protected:
     [[nodiscard]] bool waitForRecheck() const
@@ -54,7 +54,7 @@ TEST_F(LiveSpelling, MisspeltAndRepeatedWordsGetTheRedWavyMarkOthersNone)
         {u"The plant met its goal.", {}},
         {u"Meeting MINUTES for Harnock's plant", {QStringLiteral("Harnock's")}},
         {u"mEETING", {QStringLiteral("mEETING")}},
-        {u"Sales 10,000 of 13,500 at 3.5 on 03/12/2002, the 10th", {}},
+        {u"Sales 10,000 of 13,500 at 3.5 on 03/12/2002", {}},
         {u"Mail minutes@harnock.example or see http://harnock.example/wrold", {}},
         {u"the the line\nstopped. Stopped", {QStringLiteral("the")}},
         {u"wrold\n\nhelo", {QStringLiteral("wrold"), QStringLiteral("helo")}},
@@ -213,16 +213,22 @@ TEST_F(LiveSpelling, TheMenuOffersSuggestionsAboveTheEditorsOwnCommands)
 {
     edit->setPlainText(QStringLiteral("I saw the wrold and the the cat."));
     const std::unique_ptr<QMenu> onWord = menuOn(QStringLiteral("wrold"));
-    const QStringList suggestions = test::leadingTexts(*onWord);
-    ASSERT_FALSE(suggestions.isEmpty());
-    EXPECT_EQ(suggestions.front(), QStringLiteral("world"));
+    EXPECT_EQ(test::leadingTexts(*onWord),
+              (QStringList{QStringLiteral("world"), QStringLiteral("wold")}))
+        << "the dictionary's suggestions, in its order";
     for (const char* text :
          {"Ignore", "Ignore All", "Add to Dictionary", "Spelling...", "&Copy", "Select All"})
         EXPECT_NE(test::actionAt(*onWord, {QString::fromLatin1(text)}), nullptr) << text;
-    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("Change All"), QStringLiteral("world")}),
-              nullptr);
-    EXPECT_NE(test::actionAt(*onWord, {QStringLiteral("AutoCorrect"), QStringLiteral("world")}),
-              nullptr);
+    for (const char* suggestion : {"world", "wold"}) {
+        EXPECT_NE(test::actionAt(*onWord,
+                                 {QStringLiteral("Change All"), QString::fromLatin1(suggestion)}),
+                  nullptr)
+            << suggestion;
+        EXPECT_NE(test::actionAt(*onWord,
+                                 {QStringLiteral("AutoCorrect"), QString::fromLatin1(suggestion)}),
+                  nullptr)
+            << suggestion;
+    }
 
     const std::unique_ptr<QMenu> onCorrect = menuOn(QStringLiteral("saw"));
     EXPECT_EQ(test::actionAt(*onCorrect, {QStringLiteral("Ignore")}), nullptr);

@@ -1,16 +1,22 @@
 #include "SpellChecker.h"
+#include "HeldSpellEngines.h"
 #include "ProgramLocation.h"
 #include "QStringPrinter.h"
 #include "SpellingFixture.h"
 #include "TempDir.h"
 #include "UserError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace quillery;
+using quillery::test::RealDictionaryTest;
 using quillery::test::SpellingTest;
 
 namespace {
@@ -25,9 +31,23 @@ QList<QString> markedWords(const SpellChecker& checker, const QString& paragraph
     return words;
 }
 
+// A paragraph and the words the checker should mark in it.
+struct MarkCase {
+    const char16_t* paragraph;
+    QList<QString> marked;
+};
+
+void expectMarks(const SpellChecker& checker, std::initializer_list<MarkCase> cases)
+{
+    for (const MarkCase& c : cases) {
+        const QString paragraph = QString::fromUtf16(c.paragraph);
+        EXPECT_EQ(markedWords(checker, paragraph), c.marked) << paragraph.toStdString();
+    }
+}
+
 } // namespace
 
-TEST_F(SpellingTest, LoadsOffTheCallersThreadAndJudgesWithTheRealDictionary)
+TEST_F(SpellingTest, LoadsOffTheCallersThreadThenMarksWhatTheDictionaryDoesNotKnow)
 {
     SpellChecker checker;
     // The result comes as an event: nothing is taken over before the caller
@@ -39,33 +59,50 @@ TEST_F(SpellingTest, LoadsOffTheCallersThreadAndJudgesWithTheRealDictionary)
     EXPECT_EQ(loaded.count(), 1);
     ASSERT_EQ(checker.state(), SpellChecker::State::Ready);
 
-    const struct {
-        const char16_t* paragraph;
-        QList<QString> marked;
-    } cases[] = {
-        {u"The plant met its sales goal.", {}},
-        {u"I recieve teh mail", {QStringLiteral("recieve"), QStringLiteral("teh")}},
-        // Allowed cases: as in the dictionary, an initial capital, all capitals.
-        {u"Meeting, MEETING, meeting, mEETING", {QStringLiteral("mEETING")}},
-        {u"Paris, PARIS, paris", {QStringLiteral("paris")}},
-        {u"Call 555 1234 about 10,000 units at 3.5 or the 10th", {}},
-        {u"See http://harnock.example/wrold, www.harnock.example or minutes@harnock.example.", {}},
-        {u"e.g. the U.S.A. plant, i.e. ours", {}},
-        {u"don't don’t 'quoted' workers' o’clock", {}},
-        {u"the the line, stopped stopped. Then then",
-         {QStringLiteral("the (repeated)"), QStringLiteral("stopped (repeated)"),
-          QStringLiteral("then (repeated)")}},
-        {u"the THE; wrold wrold",
-         {QStringLiteral("THE (repeated)"), QStringLiteral("wrold"), QStringLiteral("wrold")}},
-        {u"The the line", {QStringLiteral("the (repeated)")}},
-        {u"the, the line", {}},
-        {u"well-known wrold-wide", {QStringLiteral("wrold")}},
-    };
-    for (const auto& c : cases) {
-        const QString paragraph = QString::fromUtf16(c.paragraph);
-        EXPECT_EQ(markedWords(checker, paragraph), c.marked) << paragraph.toStdString();
-    }
-    EXPECT_TRUE(checker.suggestions(QStringLiteral("recieve")).contains(QStringLiteral("receive")));
+    expectMarks(
+        checker,
+        {
+            {u"The plant met its sales goal.", {}},
+            {u"I recieve teh mail", {QStringLiteral("recieve"), QStringLiteral("teh")}},
+            {u"Call 555 1234 about 10,000 units at 3.5", {}},
+            {u"See http://harnock.example/wrold, www.harnock.example or minutes@harnock.example.",
+             {}},
+            {u"e.g. the U.S.A. plant, i.e. ours", {}},
+            // The dictionary is asked with ' for ’.
+            {u"don't don’t 'quoted' workers' o’clock", {}},
+            {u"the the line, stopped stopped. Then then",
+             {QStringLiteral("the (repeated)"), QStringLiteral("stopped (repeated)"),
+              QStringLiteral("then (repeated)")}},
+            {u"the THE; wrold wrold",
+             {QStringLiteral("THE (repeated)"), QStringLiteral("wrold"), QStringLiteral("wrold")}},
+            {u"The the line", {QStringLiteral("the (repeated)")}},
+            {u"the, the line", {}},
+            {u"well-known wrold-wide", {QStringLiteral("wrold")}},
+        });
+    EXPECT_EQ(checker.suggestions(QStringLiteral("recieve")),
+              (QStringList{QStringLiteral("receive"), QStringLiteral("relieve")}));
+    EXPECT_EQ(checker.suggestions(QStringLiteral("xqzvvqx")), QStringList());
+}
+
+TEST_F(RealDictionaryTest, JudgesAndSuggestsAsTheEnUsDictionaryDoes)
+{
+    const auto checker = loadedChecker();
+    ASSERT_EQ(checker->state(), SpellChecker::State::Ready);
+    expectMarks(*checker,
+                {
+                    {u"The plant met its sales goal.", {}},
+                    {u"I recieve teh mail", {QStringLiteral("recieve"), QStringLiteral("teh")}},
+                    // Allowed cases: as in the dictionary, an initial capital, all capitals.
+                    {u"Meeting, MEETING, meeting, mEETING", {QStringLiteral("mEETING")}},
+                    {u"Paris, PARIS, paris", {QStringLiteral("paris")}},
+                    {u"the 10th, 3rd and 21st", {}},
+                    {u"don't don’t 'quoted' workers' o’clock", {}},
+                    {u"well-known wrold-wide", {QStringLiteral("wrold")}},
+                });
+    // What the menu and the spelling dialog offer first for the usual slips.
+    EXPECT_EQ(checker->suggestions(QStringLiteral("wrold")).value(0), QStringLiteral("world"));
+    EXPECT_EQ(checker->suggestions(QStringLiteral("recieve")).value(0), QStringLiteral("receive"));
+    EXPECT_EQ(checker->suggestions(QStringLiteral("xqzvvqx")), QStringList());
 }
 
 TEST_F(SpellingTest, OptionsChangeWhatIsMarkedAndPersist)
@@ -85,19 +122,13 @@ TEST_F(SpellingTest, OptionsChangeWhatIsMarkedAndPersist)
     }
     auto checker = loadedChecker();
     EXPECT_FALSE(checker->options().repeated) << "the options come back with a new checker";
-    const struct {
-        const char16_t* paragraph;
-        QList<QString> marked;
-    } cases[] = {
-        {u"the the", {}},
-        {u"www.harnock.example", {QStringLiteral("www"), QStringLiteral("harnock")}},
-        {u"WROLD wrold", {QStringLiteral("wrold")}},
-        {u"abc123 wrold2", {}},
-    };
-    for (const auto& c : cases) {
-        const QString paragraph = QString::fromUtf16(c.paragraph);
-        EXPECT_EQ(markedWords(*checker, paragraph), c.marked) << paragraph.toStdString();
-    }
+    expectMarks(*checker,
+                {
+                    {u"the the", {}},
+                    {u"www.harnock.example", {QStringLiteral("www"), QStringLiteral("harnock")}},
+                    {u"WROLD wrold", {QStringLiteral("wrold")}},
+                    {u"abc123 wrold2", {}},
+                });
 }
 
 TEST_F(SpellingTest, AddedWordsAndAutoCorrectEntriesPersistAcrossANewChecker)
@@ -235,8 +266,17 @@ TEST(SpellingLocations, DefaultsAreTheProgramsFolderThenTheSystemsAndTheUsersCon
 
 TEST_F(SpellingTest, ACheckerDestroyedWhileLoadingDropsWhatItsWorkerLoads)
 {
-    for (int i = 0; i < 5; ++i)
-        SpellChecker discarded;
+    {
+        // Workers that finish only after their checkers are gone.
+        test::HeldSpellEngines held(test::fakeEngines(test::testDictionary()));
+        const ScopedSpellEngineFactory slow(held.factory());
+        for (int i = 0; i < 5; ++i)
+            SpellChecker discarded;
+        held.release();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+        EXPECT_EQ(held.made(), 5);
+        QCoreApplication::processEvents();
+    }
     auto checker = loadedChecker();
     EXPECT_EQ(checker->state(), SpellChecker::State::Ready);
 }

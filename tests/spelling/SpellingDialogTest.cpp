@@ -24,6 +24,14 @@ namespace {
 
 const QString CompleteNotice = QStringLiteral("The spelling check is complete.");
 
+QStringList suggestions(const SpellingDialog& dialog)
+{
+    QStringList texts;
+    for (int i = 0; i < dialog.suggestionList()->count(); ++i)
+        texts.append(dialog.suggestionList()->item(i)->text());
+    return texts;
+}
+
 class SpellingDialogTest : public test::DecoratedBoxTest {
 protected:
     // Opens the dialog on `text` with the caret at `caret`.
@@ -122,8 +130,8 @@ TEST_F(SpellingDialogTest, ShowsTheWordInItsSentenceWithTheSuggestions)
         open(QStringLiteral("All went well. I recieve teh parts! Then home."), 0);
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("recieve"));
     EXPECT_EQ(dialog->sentence(), QStringLiteral("I recieve teh parts!"));
-    ASSERT_GT(dialog->suggestionList()->count(), 0);
-    EXPECT_EQ(dialog->suggestionList()->item(0)->text(), QStringLiteral("receive"));
+    EXPECT_EQ(suggestions(*dialog),
+              (QStringList{QStringLiteral("receive"), QStringLiteral("relieve")}));
     EXPECT_EQ(dialog->changeToEdit()->text(), QStringLiteral("receive"));
     EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("recieve"))
         << "the word stands selected in the box";
@@ -147,6 +155,9 @@ TEST_F(SpellingDialogTest, ShowsTheWordInItsSentenceWithTheSuggestions)
     end.insertText(QStringLiteral(" Wrold"));
     dialog->button(Command::Ignore)->click();
     EXPECT_EQ(dialog->currentWord(), QStringLiteral("Wrold"));
+    EXPECT_EQ(suggestions(*dialog), QStringList());
+    EXPECT_EQ(dialog->changeToEdit()->text(), QStringLiteral("Wrold"))
+        << "without suggestions \"Change To:\" starts from the word itself";
     dialog->button(Command::Close)->click();
     ASSERT_TRUE(waitClosed());
     EXPECT_TRUE(dialogs.messages().empty());

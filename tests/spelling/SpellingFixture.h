@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FakeSpellEngine.h"
 #include "QStringPrinter.h"
 #include "SpellChecker.h"
+#include "SpellEngineFactory.h"
 #include "SpellingDecorator.h"
 #include "SpellingLocations.h"
 #include "TempDir.h"
@@ -17,7 +19,7 @@
 
 namespace quillery::test {
 
-// The system's en_US dictionary, which the spelling tests check against.
+// The system's en_US dictionary, which the checker's own tests judge with.
 inline const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspell");
 
 [[nodiscard]] inline bool systemDictionaryInstalled()
@@ -33,20 +35,12 @@ inline const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspel
     return QTest::qWaitFor([&] { return checker.isLoaded(); }, 20000);
 }
 
-// The user's spelling files in a fresh folder, and the real en_US dictionary
-// as the only one. A test with `dictionaryFolders` set looks there instead.
-class SpellingTest : public ::testing::Test {
+// The user's spelling files in a fresh folder.
+class SpellingFilesTest : public ::testing::Test {
 protected:
-    SpellingTest()
+    SpellingFilesTest()
         : m_configFolder(config.path())
-        , m_dictionaries({SystemDictionaryFolder})
     {
-    }
-
-    void SetUp() override
-    {
-        if (!systemDictionaryInstalled())
-            GTEST_SKIP() << "the en_US dictionary (hunspell-en-us) is not installed";
     }
 
     // A checker that has loaded everything; fails the test when it does not
@@ -64,17 +58,46 @@ protected:
 
 private:
     ScopedSpellingConfigFolder m_configFolder;
+};
+
+// The user's files in a fresh folder, and testDictionary() as the engine of
+// every checker made during the test.
+class SpellingTest : public SpellingFilesTest {
+protected:
+    SpellingTest()
+        : m_engine(fakeEngines(testDictionary()))
+    {
+    }
+
+private:
+    ScopedSpellEngineFactory m_engine;
+};
+
+// The user's files in a fresh folder, and the real en_US dictionary
+// (hunspell) as the only one, for what the dictionary itself decides;
+// skipped where it is not installed.
+class RealDictionaryTest : public SpellingFilesTest {
+protected:
+    RealDictionaryTest()
+        : m_dictionaries({SystemDictionaryFolder})
+    {
+    }
+
+    void SetUp() override
+    {
+        if (!systemDictionaryInstalled())
+            GTEST_SKIP() << "the en_US dictionary (hunspell-en-us) is not installed";
+    }
+
+private:
     ScopedDictionaryFolders m_dictionaries;
 };
 
-// A shown notes box decorated with a loaded checker.
+// A shown notes box decorated with a loaded checker on the tests' dictionary.
 class DecoratedBoxTest : public SpellingTest {
 protected:
     void SetUp() override
     {
-        SpellingTest::SetUp();
-        if (IsSkipped())
-            return;
         checker = loadedChecker();
         edit = std::make_unique<QTextEdit>();
         edit->resize(420, 300);

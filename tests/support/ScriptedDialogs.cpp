@@ -46,6 +46,21 @@ QString ScriptedDialogs::inputBox(const QString& caption, const QString& prompt,
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::passwordBox(const QString& caption, const QString& prompt)
+{
+    m_passwordPrompts.append(caption + QStringLiteral(": ") + prompt);
+    if (m_passwords.empty()) {
+        ADD_FAILURE() << "unexpected password box: " << prompt.toStdString();
+        return std::nullopt;
+    }
+    const bool confirmed = m_passwords.front().has_value();
+    const QString password = m_passwords.front().value_or(QString());
+    m_passwords.pop_front();
+    if (!confirmed)
+        return std::nullopt;
+    return password;
+}
+
 bool ScriptedDialogs::printDialog(QPrinter& printer)
 {
     ++m_printDialogsShown;

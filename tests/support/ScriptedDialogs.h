@@ -27,6 +27,11 @@ public:
 
     void answerYesNo(bool yes) { m_yesNo.push_back(yes); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
+    // The password box's answer: the text typed and OK, or nothing for Cancel.
+    void answerPassword(std::optional<QString> password)
+    {
+        m_passwords.push_back(std::move(password));
+    }
     // The print dialog's answer: `choose` sets up the printer as the user
     // would (a PDF file for tests) and returns true to print, false to cancel.
     void answerPrint(std::function<bool(QPrinter&)> choose) { m_prints.push_back(std::move(choose)); }
@@ -38,6 +43,8 @@ public:
     [[nodiscard]] QStringList messageTexts() const;
     [[nodiscard]] const QStringList& questions() const { return m_questions; }
     [[nodiscard]] const QStringList& prompts() const { return m_prompts; }
+    // The password boxes shown, as "caption: prompt", in order.
+    [[nodiscard]] const QStringList& passwordPrompts() const { return m_passwordPrompts; }
     // How often the print dialog was shown.
     [[nodiscard]] int printDialogsShown() const { return m_printDialogsShown; }
     // The titles of the folder pickers shown, in order.
@@ -45,12 +52,14 @@ public:
     // True when every scripted answer was used.
     [[nodiscard]] bool allAnswered() const
     {
-        return m_yesNo.empty() && m_inputs.empty() && m_prints.empty() && m_folders.empty();
+        return m_yesNo.empty() && m_inputs.empty() && m_passwords.empty() && m_prints.empty()
+            && m_folders.empty();
     }
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override;
     bool printDialog(QPrinter& printer) override;
     std::optional<QString> chooseFolder(const QString& title) override;
 
@@ -61,6 +70,8 @@ private:
     QStringList m_prompts;
     std::deque<bool> m_yesNo;
     std::deque<QString> m_inputs;
+    QStringList m_passwordPrompts;
+    std::deque<std::optional<QString>> m_passwords;
     std::deque<std::function<bool(QPrinter&)>> m_prints;
     int m_printDialogsShown = 0;
     std::deque<std::optional<QString>> m_folders;

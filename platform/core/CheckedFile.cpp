@@ -1,0 +1,147 @@
+#include "CheckedFile.h"
+
+#include "FileErrors.h"
+#include "TextFile.h"
+
+#include <cerrno>
+#include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quillery {
+
+CheckedFile::CheckedFile(const QString& path, const char* mode, FileLock lock,
+                         const QString& reportedPath)
+    : m_reportedPath(reportedPath.isEmpty() ? path : reportedPath)
+{
+    m_file = openFile(path, mode);
+    if (m_file == nullptr)
+        throwFileError(lastErrorOr(EIO), m_reportedPath);
+    // A constructor that throws leaves no object to close the file.
+    try {
+        this->lock(lock);
+    } catch (const FileError&) {
+        discard();
+        throw;
+    }
+}
+
+void CheckedFile::lock(FileLock lock)
+{
+    if (!lockFile(m_file, lock))
+        fail(lastErrorOr(EWOULDBLOCK));
+}
+
+CheckedFile::CheckedFile(CheckedFile&& other) noexcept
+    : m_reportedPath(std::move(other.m_reportedPath))
+    , m_file(std::exchange(other.m_file, nullptr))
+{
+}
+
+CheckedFile& CheckedFile::operator=(CheckedFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_reportedPath = std::move(other.m_reportedPath);
+        m_file = std::exchange(other.m_file, nullptr);
+    }
+    return *this;
+}
+
+CheckedFile::~CheckedFile()
+{
+    discard();
+}
+
+void CheckedFile::discard()
+{
+    if (m_file != nullptr)
+        std::fclose(std::exchange(m_file, nullptr));
+}
+
+void CheckedFile::fail(int errorNumber)
+{
+    throwFileError(errorNumber, m_reportedPath);
+}
+
+void CheckedFile::write(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
+        fail(lastErrorOr(EIO));
+}
+
+QByteArray CheckedFile::readRest()
+{
+    QByteArray bytes;
+    char buffer[65536];
+    errno = 0;
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    if (std::ferror(m_file))
+        fail(lastErrorOr(EIO));
+    return bytes;
+}
+
+void CheckedFile::seekToStart()
+{
+    errno = 0;
+    if (std::fseek(m_file, 0, SEEK_SET) != 0)
+        fail(lastErrorOr(EIO));
+}
+
+void CheckedFile::seekToEnd()
+{
+    errno = 0;
+    if (std::fseek(m_file, 0, SEEK_END) != 0)
+        fail(lastErrorOr(EIO));
+}
+
+void CheckedFile::truncate(qint64 size)
+{
+    errno = 0;
+    if (std::fflush(m_file) != 0)
+        fail(lastErrorOr(EIO));
+#ifdef _WIN32
+    const bool cut = _chsize_s(_fileno(m_file), size) == 0;
+#else
+    const bool cut = ::ftruncate(fileno(m_file), off_t(size)) == 0;
+#endif
+    if (!cut)
+        fail(lastErrorOr(EIO));
+}
+
+void CheckedFile::sync()
+{
+    errno = 0;
+    if (std::fflush(m_file) != 0)
+        fail(lastErrorOr(EIO));
+#ifdef _WIN32
+    const bool synced = _commit(_fileno(m_file)) == 0;
+#else
+    const bool synced = ::fsync(fileno(m_file)) == 0;
+#endif
+    if (!synced)
+        fail(lastErrorOr(EIO));
+}
+
+void CheckedFile::close()
+{
+    if (m_file == nullptr)
+        return;
+    errno = 0;
+    const int flushError = std::fflush(m_file) == 0 ? 0 : lastErrorOr(EIO);
+    errno = 0;
+    const int closeError = std::fclose(std::exchange(m_file, nullptr)) == 0 ? 0 : lastErrorOr(EIO);
+    if (flushError != 0 || closeError != 0)
+        throwFileError(flushError != 0 ? flushError : closeError, m_reportedPath);
+}
+
+} // namespace quillery

@@ -1,0 +1,213 @@
+#include "WindowChecks.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QWidget>
+
+namespace quillery::test {
+
+namespace {
+
+// The control's name in the window design, or for a part that Qt makes
+// (such as a tab control's bar) its class and the control it belongs to.
+QString nameOf(const QWidget& control)
+{
+    const QString name = control.objectName();
+    if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+        return name;
+    const QString kind = QString::fromLatin1(control.metaObject()->className());
+    const QWidget* owner = control.parentWidget();
+    return owner == nullptr ? kind : kind + QStringLiteral(" of ") + nameOf(*owner);
+}
+
+QSize textSize(const QWidget& control, const QString& text)
+{
+    return QFontMetrics(control.font()).size(Qt::TextShowMnemonic, text);
+}
+
+QString sizes(QSize text, QSize room)
+{
+    return QStringLiteral("text %1x%2, room %3x%4")
+        .arg(text.width())
+        .arg(text.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+QString fault(const QWidget& control, const QString& caption, const QString& what)
+{
+    return QStringLiteral("%1 \"%2\": %3").arg(nameOf(control), caption, what);
+}
+
+bool fits(QSize text, QSize room)
+{
+    return text.width() <= room.width() && text.height() <= room.height();
+}
+
+// A label's text fits the label, stays inside its parent and ends before the
+// nearest control to its right whose height it shares.
+void checkLabel(const QLabel& label, QStringList& faults)
+{
+    const QString caption = label.text();
+    if (caption.isEmpty())
+        return;
+    const QSize text = textSize(label, caption);
+    const QRect room = label.contentsRect();
+    if (!fits(text, room.size()))
+        faults << fault(label, caption, sizes(text, room.size()));
+    const QWidget* parent = label.parentWidget();
+    const int textEnd = label.x() + room.left() + text.width();
+    if (textEnd > parent->width())
+        faults << fault(label, caption,
+                        QStringLiteral("ends at %1, outside %2").arg(textEnd).arg(nameOf(*parent)));
+    const QRect row = label.geometry();
+    const QWidget* neighbour = nullptr;
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == nullptr || sibling == &label || sibling->isWindow() || sibling->isHidden())
+            continue;
+        const QRect place = sibling->geometry();
+        if (place.left() < row.left() || place.bottom() < row.top() || place.top() > row.bottom())
+            continue;
+        if (neighbour == nullptr || place.left() < neighbour->x())
+            neighbour = sibling;
+    }
+    if (neighbour != nullptr && textEnd > neighbour->x())
+        faults << fault(label, caption,
+                        QStringLiteral("reaches %1 px into %2")
+                            .arg(textEnd - neighbour->x())
+                            .arg(nameOf(*neighbour)));
+}
+
+// A push button draws its caption centred in the style's contents rectangle,
+// inside its frame; a wider caption is cut at both ends.
+void checkPushButton(const QPushButton& button, QStringList& faults)
+{
+    if (button.text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    if (button.autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button.isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    const QRect room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QSize text = textSize(button, button.text());
+    if (!fits(text, room.size()))
+        faults << fault(button, button.text(), sizes(text, room.size()));
+}
+
+// A check box draws its caption right of the box, in the style's contents
+// rectangle.
+void checkCheckBox(const QCheckBox& box, QStringList& faults)
+{
+    if (box.text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.text = box.text();
+    const QRect room = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
+    const QSize text = textSize(box, box.text());
+    if (!fits(text, room.size()))
+        faults << fault(box, box.text(), sizes(text, room.size()));
+}
+
+// The style places a group box's title (in the font it draws it in) on the
+// frame; the title must lie inside the box.
+void checkGroupBox(const QGroupBox& box, QStringList& faults)
+{
+    if (box.title().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box.isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    option.features = box.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const QRect title =
+        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    const QSize text = textSize(box, box.title());
+    if (!box.rect().contains(title) || !fits(text, title.size()))
+        faults << fault(box, box.title(),
+                        QStringLiteral("title at %1,%2 %3x%4 in a box %5 wide, text %6x%7")
+                            .arg(title.x())
+                            .arg(title.y())
+                            .arg(title.width())
+                            .arg(title.height())
+                            .arg(box.width())
+                            .arg(text.width())
+                            .arg(text.height()));
+}
+
+// Each tab holds its caption with the style's spacing and lies wholly inside
+// the bar and the bar inside its control, so that nothing is cut off or
+// scrolled away.
+void checkTabBar(const QTabBar& bar, QStringList& faults)
+{
+    const int spacing = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar);
+    const QWidget* owner = bar.parentWidget();
+    for (int i = 0; i < bar.count(); ++i) {
+        const QString caption = bar.tabText(i);
+        const QRect tab = bar.tabRect(i);
+        const QSize text = textSize(bar, caption);
+        const QSize room(tab.width() - spacing, tab.height());
+        if (!fits(text, room))
+            faults << fault(bar, caption, sizes(text, room));
+        if (!bar.rect().contains(tab) || !owner->rect().contains(bar.geometry()))
+            faults << fault(bar, caption, QStringLiteral("tab cut off by %1").arg(nameOf(*owner)));
+    }
+}
+
+} // namespace
+
+QStringList captionsThatDoNotFit(const QWidget& window)
+{
+    QStringList faults;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        // The windows that belong to this one are checked on their own.
+        if (control->window() != &window)
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(control))
+            checkLabel(*label, faults);
+        else if (const auto* button = qobject_cast<const QPushButton*>(control))
+            checkPushButton(*button, faults);
+        else if (const auto* box = qobject_cast<const QCheckBox*>(control))
+            checkCheckBox(*box, faults);
+        else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+            checkGroupBox(*group, faults);
+        else if (const auto* bar = qobject_cast<const QTabBar*>(control))
+            checkTabBar(*bar, faults);
+    }
+    return faults;
+}
+
+QStringList focusableControlsWithoutName(const QWidget& window)
+{
+    QStringList unnamed;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->window() != &window || !(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        if (node == nullptr || node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(nameOf(*control),
+                                                     QString::fromLatin1(control->metaObject()->className()));
+    }
+    return unnamed;
+}
+
+} // namespace quillery::test

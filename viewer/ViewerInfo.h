@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Application.h"
+
+namespace quillery {
+
+// The viewer's title, file version and publisher, with which the program
+// names itself; the version is the one set in the root CMakeLists.txt.
+[[nodiscard]] ApplicationInfo viewerInfo();
+
+} // namespace quillery
