@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EditorFixture.h"
 #include "Main.h"
 #include "ProgramLocation.h"
 #include "ScriptedDialogs.h"
@@ -21,16 +22,15 @@ namespace {
 
 // The editor in a fresh folder, its links handed to a fake opener that
 // records the targets and answers with `outcome`.
-class AboutPage : public ::testing::Test {
+class AboutPage : public test::EditorFixture {
 protected:
     AboutPage()
-        : m_program(dir.file(QStringLiteral("quilledit")))
-        , m_opener([this](const QString& target) {
+        : m_opener([this](const QString& target) {
             targets.append(target);
             return outcome;
         })
     {
-        form = std::make_unique<TForm1>();
+        start();
         form->PageControl1->setCurrentWidget(form->TabSheet3);
         form->show();
     }
@@ -40,14 +40,10 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
     }
 
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
     QStringList targets;
     OpenerOutcome outcome{OpenerOutcome::State::Exited, 0};
-    std::unique_ptr<TForm1> form;
 
 private:
-    ScopedProgramPath m_program;
     ScopedOpener m_opener;
 };
 

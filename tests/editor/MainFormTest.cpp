@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EditorFixture.h"
 #include "Clock.h"
 #include "Main.h"
 #include "ProgramLocation.h"
@@ -32,35 +33,13 @@ using namespace quillery;
 namespace {
 
 // An editor installed in a fresh folder, started on Tuesday 12 March 2002.
-class EditorWindow : public ::testing::Test {
+class EditorWindow : public test::EditorFixture {
 protected:
-    EditorWindow()
-        : m_program(dir.file(QStringLiteral("quilledit")))
-        , m_clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2)))
-    {
-    }
-
-    [[nodiscard]] QString settingsPath() const { return dir.file(QStringLiteral("quilledit.INI")); }
-
-    TForm1& start()
-    {
-        form = std::make_unique<TForm1>();
-        return *form;
-    }
-
     TForm1& startWith(const QByteArray& settings)
     {
         test::writeBytes(settingsPath(), settings);
         return start();
     }
-
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-private:
-    ScopedProgramPath m_program;
-    ScopedClock m_clock;
 };
 
 // Presses a button as the user does, so that an error of its handler reaches

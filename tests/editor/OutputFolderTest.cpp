@@ -1,5 +1,6 @@
 #include "BrowseFolder.h"
 #include "Clock.h"
+#include "EditorFixture.h"
 #include "Main.h"
 #include "ProgramLocation.h"
 #include "ScriptedDialogs.h"
@@ -25,28 +26,8 @@ const QString Title = QStringLiteral("Please select a folder");
 
 // The editor in a fresh folder, started on Tuesday 12 March 2002, its clock
 // free to move on during the run.
-class OutputFolder : public ::testing::Test {
+class OutputFolder : public test::EditorFixture {
 protected:
-    OutputFolder()
-        : m_program(dir.file(QStringLiteral("quilledit")))
-        , m_clock([this] { return now; })
-    {
-    }
-
-    [[nodiscard]] QString settingsPath() const { return dir.file(QStringLiteral("quilledit.INI")); }
-    [[nodiscard]] QByteArray settings() const { return test::readBytes(settingsPath()); }
-    // The program's folder as the editor names it: with its separator.
-    [[nodiscard]] QString programFolder() const { return dir.path() + QLatin1Char('/'); }
-
-    TForm1& start(const QByteArray& settingsText = {})
-    {
-        if (!settingsText.isEmpty())
-            test::writeBytes(settingsPath(), settingsText);
-        form = std::make_unique<TForm1>();
-        form->QuitApplication = [] {};
-        return *form;
-    }
-
     // "..." as the user clicks it, answering the picker with `folder`
     // (nothing for Cancel).
     void browse(std::optional<QString> folder)
@@ -56,15 +37,6 @@ protected:
     }
 
     void pressDefault() { QTest::mouseClick(form->Button5, Qt::LeftButton); }
-
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    QDateTime now{QDate(2002, 3, 12), QTime(8, 15, 2)};
-
-private:
-    ScopedProgramPath m_program;
-    ScopedClock m_clock;
 };
 
 } // namespace

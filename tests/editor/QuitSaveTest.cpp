@@ -1,8 +1,6 @@
 #include "Application.h"
-#include "Clock.h"
+#include "EditorFixture.h"
 #include "Main.h"
-#include "ProgramLocation.h"
-#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "Tmpfs.h"
 
@@ -28,21 +26,11 @@ namespace {
 
 // The editor in a fresh folder, started on Tuesday 12 March 2002 under en_US,
 // with "Quit/Save" ending nothing but counted.
-class QuitSave : public ::testing::Test {
+class QuitSave : public test::EditorFixture {
 protected:
-    QuitSave()
-        : m_program(dir.file(QStringLiteral("quilledit")))
-        , m_clock([this] { return now; })
-    {
-    }
-
     TForm1& start(const QByteArray& settings = "[Options]\r\nAutoEmail=false\r\n")
     {
-        if (!settings.isEmpty())
-            test::writeBytes(dir.file(QStringLiteral("quilledit.INI")), settings);
-        form = std::make_unique<TForm1>();
-        form->QuitApplication = [this] { ++quits; };
-        form->show();
+        EditorFixture::start(settings).show();
         return *form;
     }
 
@@ -53,18 +41,6 @@ protected:
     }
 
     void quitSave() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
-
-    [[nodiscard]] QString minutesPath() const { return dir.file(QStringLiteral("031202.mnt")); }
-
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    QDateTime now{QDate(2002, 3, 12), QTime(8, 15, 2)};
-    int quits = 0;
-
-private:
-    ScopedProgramPath m_program;
-    ScopedClock m_clock;
 };
 
 void type(QWidget* field, const QString& text)

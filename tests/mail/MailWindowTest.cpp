@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Main.h"
 #include "ProgramLocation.h"
+#include "EditorFixture.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSmtpPeer.h"
@@ -72,20 +73,11 @@ const QByteArray MailSettings = "[Options]\r\nHostAddress=127.0.0.1\r\n"
 
 // The editor in a fresh folder on Tuesday 12 March 2002, with the automatic
 // e-mail on and "Quit/Save" ending nothing but counted.
-class MailWindow : public ::testing::Test {
+class MailWindow : public test::EditorFixture {
 protected:
-    MailWindow()
-        : m_program(dir.file(QStringLiteral("quilledit")))
-        , m_clock(QDateTime(QDate(2002, 3, 12), QTime(8, 15, 2)))
-    {
-    }
-
     TForm1& start(const QByteArray& settings = MailSettings)
     {
-        test::writeBytes(dir.file(QStringLiteral("quilledit.INI")), settings);
-        form = std::make_unique<TForm1>();
-        form->QuitApplication = [this] { ++quits; };
-        form->show();
+        EditorFixture::start(settings).show();
         return *form;
     }
 
@@ -108,14 +100,6 @@ protected:
 
     void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    int quits = 0;
-
-private:
-    ScopedProgramPath m_program;
-    ScopedClock m_clock;
 };
 
 std::vector<Peer::Move> accepting(int recipients)

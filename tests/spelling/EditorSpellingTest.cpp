@@ -3,7 +3,7 @@
 #include "LiveSpellingHelpers.h"
 #include "Main.h"
 #include "ProgramLocation.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "SpellingDecorator.h"
 #include "SpellingFixture.h"

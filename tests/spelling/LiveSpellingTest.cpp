@@ -1,5 +1,5 @@
 #include "LiveSpellingHelpers.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "SpellChecker.h"
 #include "SpellingDecorator.h"

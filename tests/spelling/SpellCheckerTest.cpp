@@ -1,7 +1,7 @@
 #include "SpellChecker.h"
 #include "HeldSpellEngines.h"
 #include "ProgramLocation.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "SpellingFixture.h"
 #include "TempDir.h"
 #include "UserError.h"

@@ -1,6 +1,6 @@
 #include "SpellingDialog.h"
 #include "LiveSpellingHelpers.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "SpellChecker.h"
 #include "SpellingDecorator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeSpellEngine.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "SpellChecker.h"
 #include "SpellEngineFactory.h"
 #include "SpellingDecorator.h"

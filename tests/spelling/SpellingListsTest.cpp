@@ -1,5 +1,5 @@
 #include "AutoCorrectList.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "SpellOptions.h"
 #include "SpellingFiles.h"
 #include "TempDir.h"

@@ -1,5 +1,5 @@
 #include "WordReplacements.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 
 #include <QTextDocument>
 

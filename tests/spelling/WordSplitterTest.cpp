@@ -1,5 +1,5 @@
 #include "WordSplitter.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ProgramLocation.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "Unit2.h"
@@ -20,25 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <ostream>
-
-// Texts in failure messages read as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[';
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            *out << ", ";
-        PrintTo(texts[i], out);
-    }
-    *out << ']';
-}
 
 namespace quillery::test {
 

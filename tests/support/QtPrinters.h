@@ -7,7 +7,9 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure output for the Qt values the mail tests compare.
+// Readable failure output for the Qt values that tests compare. Every test
+// file of a binary that prints one of these includes this header, so that
+// all of gtest's printers for them agree.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
