@@ -4,10 +4,8 @@
 # manual pages, LICENSE and copyright). Only the "programs" component goes in.
 #
 # The menu entries in the archive name the programs by their place on the
-# shared drive, which is therefore fixed when the archive is made.
-set(QUILLERY_SHARED_FOLDER "/srv/minutes" CACHE PATH
-    "The folder into which the portable archive is unpacked; its menu entries name it")
-
+# shared drive, QUILLERY_SHARED_FOLDER (set in the root CMakeLists.txt), which
+# is therefore fixed when the archive is made.
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VENDOR "${QUILLERY_COMPANY}")
