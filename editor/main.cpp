@@ -2,7 +2,6 @@
 #include "DesignedFonts.h"
 #include "EditorInfo.h"
 #include "Main.h"
-#include "ProgramIcon.h"
 
 int main(int argc, char** argv)
 {
@@ -14,10 +13,10 @@ int main(int argc, char** argv)
     // Ties the window to its entry in the applications menu (quilledit.desktop),
     // so that the desktop shows the entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("quilledit"));
-    // Message boxes and pickers carry the icon too.
-    QApplication::setWindowIcon(quillery::programIcon(QStringLiteral("quilledit")));
     quillery::installDesignedFonts();
     TForm1 Form1;
+    // Boxes shown while no window of the program is active carry its icon too.
+    QApplication::setWindowIcon(Form1.windowIcon());
     Form1.show();
     return app.exec();
 }

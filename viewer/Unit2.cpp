@@ -6,7 +6,6 @@
 #include "DesignedFonts.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
-#include "ProgramIcon.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +23,6 @@ TForm2::TForm2(TForm1& mainForm)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Add Comment"));
     setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(programIcon(QStringLiteral("quillview")));
     setFixedSize(436, 242);
     move(45, 79);
 

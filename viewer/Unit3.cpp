@@ -7,7 +7,6 @@
 #include "ErrorHandler.h"
 #include "FileNames.h"
 #include "MinutesListing.h"
-#include "ProgramIcon.h"
 #include "ProgramLocation.h"
 
 #include <QListWidget>
@@ -40,7 +39,6 @@ TForm3::TForm3(TForm1& mainForm)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Select Minutes File"));
     setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(programIcon(QStringLiteral("quillview")));
     setFixedSize(150, 240);
     move(18, 17);
 

@@ -1,6 +1,5 @@
 #include "Application.h"
 #include "DesignedFonts.h"
-#include "ProgramIcon.h"
 #include "Unit2.h"
 #include "ViewerInfo.h"
 #include "unit1.h"
@@ -13,13 +12,13 @@ int main(int argc, char** argv)
     (void)argc;
     quillery::Application app(qtArgc, qtArgv, quillery::viewerInfo());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillview"));
-    // Message boxes carry the icon too.
-    QApplication::setWindowIcon(quillery::programIcon(QStringLiteral("quillview")));
     quillery::installDesignedFonts();
     // The main window creates and shows the chooser; the comment window
     // follows, hidden.
     TForm1 Form1;
     TForm2 Form2(Form1);
+    // Boxes shown while no window of the program is active carry its icon too.
+    QApplication::setWindowIcon(Form1.windowIcon());
     Form1.show();
     return app.exec();
 }

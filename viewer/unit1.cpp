@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
+    // The chooser and the comment window belong to this one and show it too.
     setWindowIcon(programIcon(QStringLiteral("quillview")));
     move(1, 0);
 

@@ -78,7 +78,8 @@ QByteArray withWindowsLineSpacing(QByteArray font)
             break;
         if (font.mid(record, 4) != "OS/2")
             continue;
-        const qsizetype field = qFromBigEndian<quint32>(font.constData() + record + 8) + FsSelection;
+        const qsizetype field =
+            qFromBigEndian<quint32>(font.constData() + record + 8) + FsSelection;
         if (field + 2 <= font.size()) {
             const quint16 selection = qFromBigEndian<quint16>(font.constData() + field);
             qToBigEndian<quint16>(selection & ~UseTypoMetrics, font.data() + field);
@@ -98,7 +99,8 @@ void installDesignedFonts(const DesignedFaceSources& sources)
         QFile font(folder.filePath(file));
         if (!font.open(QIODevice::ReadOnly))
             continue;
-        const int id = QFontDatabase::addApplicationFontFromData(withWindowsLineSpacing(font.readAll()));
+        const int id =
+            QFontDatabase::addApplicationFontFromData(withWindowsLineSpacing(font.readAll()));
         if (id >= 0)
             faces.fontIds.append(id);
     }

@@ -20,9 +20,10 @@ struct DesignedFaceSources {
         {QStringLiteral("Gill Sans"), {QStringLiteral("Gillius ADF")}}};
 };
 
-// Makes the faces of `sources` available to the program's windows. Call once,
-// after the application object exists and before the first window is made.
-// A missing file or family is no error: designedFont() falls back.
+// Makes the faces of `sources` available to the program's windows, their
+// lines spaced as Windows spaces them. Call once, after the application
+// object exists and before the first window is made. A missing file or
+// family is no error: designedFont() falls back.
 void installDesignedFonts(const DesignedFaceSources& sources = {});
 
 // Takes back what installDesignedFonts() made available, as if none of its

@@ -24,7 +24,7 @@ using namespace quillery::test;
 
 namespace {
 
-const QList<QSize> ThemeSizes = {{16, 16}, {22, 22},   {24, 24},   {32, 32},
+const QList<QSize> ThemeSizes = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
                                  {48, 48}, {64, 64}, {128, 128}, {256, 256}};
 
 struct DisplayCloser {
@@ -54,9 +54,8 @@ WindowIcon iconOf(const XSession& session, XSession::WindowId window)
     unsigned char* data = nullptr;
     // Enough 32-bit units for every size up to 256 x 256.
     if (XGetWindowProperty(display.get(), window, name, 0, 1L << 20, False, XA_CARDINAL, &type,
-                           &format, &count, &remaining, &data)
-            != Success
-        || data == nullptr)
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr)
         return icon;
     const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
     // Xlib hands 32-bit items to the client as longs.
@@ -155,8 +154,8 @@ TEST(WindowIcons, TheViewersMainWindowAndChooserShowTheirIconInEveryThemeSize)
     expectIconsOnTheWindows(
         QStringLiteral("quillview"),
         [](const QString& title) {
-            return title.startsWith(QLatin1String("Meeting Minutes for "))
-                   || title == QLatin1String("Select Minutes File");
+            return title.startsWith(QLatin1String("Meeting Minutes for ")) ||
+                   title == QLatin1String("Select Minutes File");
         },
         2);
 }

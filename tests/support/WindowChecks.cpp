@@ -87,40 +87,34 @@ void checkLabel(const QLabel& label, QStringList& faults)
                             .arg(nameOf(*neighbour)));
 }
 
-// A push button draws its caption centred in the style's contents rectangle,
-// inside its frame; a wider caption is cut at both ends.
-void checkPushButton(const QPushButton& button, QStringList& faults)
+// A button draws its caption in the style's contents rectangle `contents`:
+// a push button centred inside its frame, where a wider caption is cut at
+// both ends; a check box right of its box.
+void checkButton(const QAbstractButton& button, QStyleOptionButton::ButtonFeatures features,
+                 QStyle::SubElement contents, QStringList& faults)
 {
     if (button.text().isEmpty())
         return;
     QStyleOptionButton option;
     option.initFrom(&button);
     option.text = button.text();
-    if (button.autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    if (button.isDefault())
-        option.features |= QStyleOptionButton::DefaultButton;
-    if (button.isFlat())
-        option.features |= QStyleOptionButton::Flat;
-    const QRect room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    option.features = features;
+    const QRect room = button.style()->subElementRect(contents, &option, &button);
     const QSize text = textSize(button, button.text());
     if (!fits(text, room.size()))
         faults << fault(button, button.text(), sizes(text, room.size()));
 }
 
-// A check box draws its caption right of the box, in the style's contents
-// rectangle.
-void checkCheckBox(const QCheckBox& box, QStringList& faults)
+void checkPushButton(const QPushButton& button, QStringList& faults)
 {
-    if (box.text().isEmpty())
-        return;
-    QStyleOptionButton option;
-    option.initFrom(&box);
-    option.text = box.text();
-    const QRect room = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
-    const QSize text = textSize(box, box.text());
-    if (!fits(text, room.size()))
-        faults << fault(box, box.text(), sizes(text, room.size()));
+    QStyleOptionButton::ButtonFeatures features;
+    if (button.autoDefault())
+        features |= QStyleOptionButton::AutoDefaultButton;
+    if (button.isDefault())
+        features |= QStyleOptionButton::DefaultButton;
+    if (button.isFlat())
+        features |= QStyleOptionButton::Flat;
+    checkButton(button, features, QStyle::SE_PushButtonContents, faults);
 }
 
 // The style places a group box's title (in the font it draws it in) on the
@@ -187,7 +181,7 @@ QStringList captionsThatDoNotFit(const QWidget& window)
         else if (const auto* button = qobject_cast<const QPushButton*>(control))
             checkPushButton(*button, faults);
         else if (const auto* box = qobject_cast<const QCheckBox*>(control))
-            checkCheckBox(*box, faults);
+            checkButton(*box, QStyleOptionButton::None, QStyle::SE_CheckBoxContents, faults);
         else if (const auto* group = qobject_cast<const QGroupBox*>(control))
             checkGroupBox(*group, faults);
         else if (const auto* bar = qobject_cast<const QTabBar*>(control))
@@ -204,8 +198,8 @@ QStringList focusableControlsWithoutName(const QWidget& window)
             continue;
         const QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
         if (node == nullptr || node->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << QStringLiteral("%1 (%2)").arg(nameOf(*control),
-                                                     QString::fromLatin1(control->metaObject()->className()));
+            unnamed << QStringLiteral("%1 (%2)").arg(
+                nameOf(*control), QString::fromLatin1(control->metaObject()->className()));
     }
     return unnamed;
 }

@@ -30,7 +30,7 @@ namespace quillery::test {
 
 // The sizes of the desktop's icon theme, in each of which a window's icon
 // comes.
-inline const QList<QSize> IconThemeSizes = {{16, 16}, {22, 22},   {24, 24},   {32, 32},
+inline const QList<QSize> IconThemeSizes = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
                                             {48, 48}, {64, 64}, {128, 128}, {256, 256}};
 
 } // namespace quillery::test

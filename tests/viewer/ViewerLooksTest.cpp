@@ -62,10 +62,10 @@ TEST_F(ViewerLooks, EveryWindowCarriesTheViewersIconInEveryThemeSize)
     for (const auto& [name, window] : startWindows()) {
         const QIcon icon = window->windowIcon();
         ASSERT_FALSE(icon.isNull()) << name;
-        EXPECT_THAT(icon.availableSizes(), UnorderedElementsAreArray(test::IconThemeSizes))
-            << name;
+        EXPECT_THAT(icon.availableSizes(), UnorderedElementsAreArray(test::IconThemeSizes)) << name;
         EXPECT_FALSE(picture.isNull());
-        EXPECT_EQ(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), picture)
+        EXPECT_EQ(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  picture)
             << name << ": the viewer's own picture, not the editor's";
     }
 }
@@ -76,9 +76,9 @@ TEST_F(ViewerLooks, EveryControlThatTakesTheFocusHasANameAndTheTextControlsADesc
         EXPECT_EQ(test::lines(test::focusableControlsWithoutName(*window)), "") << name;
     // What a screen reader says of the view, the chooser's list and the
     // comment box beyond their names.
-    for (QWidget* control : {static_cast<QWidget*>(form1->Memo1),
-                             static_cast<QWidget*>(form1->Form3->ListBox1),
-                             static_cast<QWidget*>(form2->Memo1)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(form1->Memo1), static_cast<QWidget*>(form1->Form3->ListBox1),
+          static_cast<QWidget*>(form2->Memo1)})
         EXPECT_FALSE(accessibleDescription(control).isEmpty())
             << control->window()->objectName().toStdString() << "."
             << control->objectName().toStdString();
