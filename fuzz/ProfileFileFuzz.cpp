@@ -290,6 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString key = pick(keys, r.key,
                              {QStringLiteral("Company"), QStringLiteral("company"),
                               QStringLiteral("NewKey"), QStringLiteral("k")});
+    // Zero characters are never written (TextEncoding.h), so a section or key
+    // named with one cannot be written under its own name.
+    if (section.contains(QChar(0)) || key.contains(QChar(0)))
+        return 0;
     QString value = (r.flags & 1) != 0 ? fromWindows1252(r.value) : QString::fromUtf8(r.value);
     value = value.repeated(1 << ((r.flags >> 1) & 7)).left(MaxWrittenLength);
 

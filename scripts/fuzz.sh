@@ -25,13 +25,15 @@ mkdir -p "$build/findings"
 passed=0
 failed=0
 for t in "${targets[@]}"; do
+  # A fixed seed: each run explores the same way, so that a finding comes
+  # back on the next run and CI does not pass or fail by chance.
   # New inputs go to the build folder; the seeds in the sources stay as
   # they are.
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   log="$build/findings/$t.log"
   echo "fuzz: $t for ${seconds}s"
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -seed=1 -timeout=10 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \
       "$corpus" "fuzz/corpus/$t" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz: $t: /" || true
