@@ -5,15 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace quillery {
 
@@ -48,28 +44,7 @@ public:
 
     std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override
     {
-        ScreenCentred<QDialog> box(QApplication::activeWindow());
-        box.setWindowTitle(caption);
-        auto* label = new QLabel(prompt, &box);
-        auto* field = new QLineEdit(&box);
-        field->setObjectName(QStringLiteral("PasswordField"));
-        // Dots on the screen, and nothing that could copy the password out.
-        field->setEchoMode(QLineEdit::Password);
-        field->setContextMenuPolicy(Qt::NoContextMenu);
-        label->setBuddy(field);
-        auto* buttons = new QDialogButtonBox(&box);
-        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-        auto* layout = new QVBoxLayout(&box);
-        layout->addWidget(label);
-        layout->addWidget(field);
-        layout->addWidget(buttons);
-        box.setMinimumWidth(300);
-        if (box.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return field->text();
+        return PasswordBox(caption, prompt, QApplication::activeWindow());
     }
 
     bool printDialog(QPrinter& printer) override

@@ -10,20 +10,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 namespace quillery {
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& initial,
-                 QWidget* parent)
+namespace {
+
+// The box around one field: `prompt` above it, "OK" (the default button)
+// and "Cancel" below. `prepare` sets the field up. The field's text for OK,
+// nothing for Cancel or closing.
+std::optional<QString> runFieldBox(const QString& caption, const QString& prompt, QWidget* parent,
+                                   const std::function<void(QLineEdit&)>& prepare)
 {
     ScreenCentred<QDialog> dialog(parent);
     dialog.setWindowTitle(caption);
 
     auto* label = new QLabel(prompt, &dialog);
     auto* field = new QLineEdit(&dialog);
-    field->setMaxLength(InputBoxMaxLength);
-    keepOnOneLine(*field);
-    field->setText(initial);
-    field->selectAll();
+    prepare(*field);
     label->setBuddy(field);
 
     auto* buttons = new QDialogButtonBox(&dialog);
@@ -39,8 +44,32 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
     dialog.setMinimumWidth(300);
 
     if (dialog.exec() != QDialog::Accepted)
-        return {};
+        return std::nullopt;
     return field->text();
+}
+
+} // namespace
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& initial,
+                 QWidget* parent)
+{
+    return runFieldBox(caption, prompt, parent, [&](QLineEdit& field) {
+               field.setMaxLength(InputBoxMaxLength);
+               keepOnOneLine(field);
+               field.setText(initial);
+               field.selectAll();
+           })
+        .value_or(QString());
+}
+
+std::optional<QString> PasswordBox(const QString& caption, const QString& prompt, QWidget* parent)
+{
+    return runFieldBox(caption, prompt, parent, [](QLineEdit& field) {
+        field.setObjectName(QStringLiteral("PasswordField"));
+        // Dots on the screen, and nothing that could copy the password out.
+        field.setEchoMode(QLineEdit::Password);
+        field.setContextMenuPolicy(Qt::NoContextMenu);
+    });
 }
 
 } // namespace quillery

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quillery {
@@ -14,5 +16,10 @@ inline constexpr int InputBoxMaxLength = 255;
 // Returns the field's text for OK, the empty text for Cancel or closing.
 [[nodiscard]] QString InputBox(const QString& caption, const QString& prompt,
                                const QString& initial, QWidget* parent);
+
+// The same box with a masked field for a password: its text for OK, nothing
+// for Cancel or closing.
+[[nodiscard]] std::optional<QString> PasswordBox(const QString& caption, const QString& prompt,
+                                                 QWidget* parent);
 
 } // namespace quillery
