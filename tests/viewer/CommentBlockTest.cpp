@@ -26,7 +26,7 @@ namespace {
 class OtherProgramsLock {
 public:
     OtherProgramsLock(const QString& path, FileLock lock)
-        : m_file(openFile(path, "rb"))
+        : m_file(openFile(path, lock == FileLock::Exclusive ? "r+b" : "rb"))
     {
         m_locked = m_file != nullptr && lockFile(m_file, lock);
     }

@@ -293,7 +293,7 @@ TEST_F(CommentWindow, AFileHeldByAnotherProgramIsRefusedAtOnceAndTheUserCanTryAg
     start();
     press(form1->Form3->Button1);
 
-    std::FILE* editor = openFile(todaysPath(), "rb");
+    std::FILE* editor = openFile(todaysPath(), "r+b");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(lockFile(editor, FileLock::Exclusive));
     ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },

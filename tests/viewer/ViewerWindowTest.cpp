@@ -417,7 +417,7 @@ TEST_F(ViewerWindow, AFileThatAnotherProgramWritesCannotBeLoaded)
 {
     dir.write(QStringLiteral("031202.mnt"), Minutes);
     start();
-    std::FILE* editor = openFile(todaysPath(), "rb");
+    std::FILE* editor = openFile(todaysPath(), "r+b");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(lockFile(editor, FileLock::Exclusive));
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build/asan, the "asan" preset), installs it into
+# build/asan-ready (the end-to-end tests run the programs installed there) and
+# runs every test. The "asan" test preset hands the sanitizers' options to the
+# tests and to the programs they start: any finding ends the process and fails
+# its test, and leaks of the system libraries listed in tests/lsan.supp are
+# not reported.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake --preset asan
+cmake --build --preset asan
+cmake --install build/asan
+ctest --preset asan --parallel "$(nproc)"
