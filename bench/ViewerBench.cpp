@@ -10,9 +10,8 @@
 #include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "MinutesListing.h"
-#include "ProgramLocation.h"
 #include "Unit3.h"
-#include "unit1.h"
+#include "ViewerBenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,45 +25,12 @@
 
 #include <memory>
 
+using quillery::bench::MinutesBlock;
 using quillery::bench::showAndSettle;
+using quillery::bench::Viewer;
+using quillery::bench::writeFile;
 
 namespace {
-
-const QByteArray MinutesBlock =
-    "Meeting Minutes for Harnock\r\n"
-    "=====================================================\r\n"
-    "\r\n"
-    "Date: Tuesday, March 12, 2002\r\n"
-    "Time: 8:15:02 AM\r\n"
-    "\r\n"
-    "Topics: Line 3 changeover\r\n"
-    "\r\n"
-    "- Maintenance-\r\n"
-    "===============\r\n"
-    "Press 2 down. The feeder jammed twice during the night shift and the "
-    "guide rail was replaced; production watches the first parts.\r\n"
-    "Parts due Friday.\r\n"
-    "\r\n";
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// A viewer started in a folder of its own.
-struct Viewer {
-    QTemporaryDir dir;
-    quillery::ScopedProgramPath program{dir.filePath(QStringLiteral("quillview"))};
-    std::unique_ptr<TForm1> form;
-
-    Viewer()
-    {
-        form = std::make_unique<TForm1>();
-        showAndSettle(*form);
-    }
-};
 
 // Loading ------------------------------------------------------------------
 

@@ -1,9 +1,59 @@
 #include "MinutesText.h"
 
+#include "BidiText.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace quillery {
+
+namespace {
+
+// The bytes of one piece, short of the line that they end in.
+constexpr qsizetype PieceBytes = 1024 * 1024;
+
+// Turns the line ends of `text` into paragraph ends and line separators, in
+// place (see forEachShownPiece).
+void joinLines(QString& text, qsizetype paragraphLength)
+{
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = 0;
+    // The line end before the line being read, settled once that line is
+    // read: where the paragraph is long enough, and before and after a line
+    // written from right to left, it ends the paragraph.
+    qsizetype pendingEnd = -1;
+    bool pendingEndsParagraph = false;
+    bool previousBidi = false;
+    qsizetype paragraph = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype lineStart = out;
+        while (i < size && data[i] != u'\r' && data[i] != u'\n')
+            data[out++] = data[i++];
+        const qsizetype line = out - lineStart;
+        const bool bidi = hasBidiText(QStringView(data + lineStart, line));
+        if (pendingEnd >= 0) {
+            const bool ends = pendingEndsParagraph || previousBidi || bidi;
+            data[pendingEnd] = ends ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            if (ends)
+                paragraph = 0;
+        }
+        paragraph += line + 1;
+        if (i == size)
+            break;
+        i += data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
+        pendingEnd = out;
+        pendingEndsParagraph = paragraph >= paragraphLength;
+        previousBidi = bidi;
+        data[out++] = u'\n';
+    }
+    // A line end at the end of the piece stays a paragraph end.
+    text.truncate(out);
+}
+
+} // namespace
 
 QString minutesText(const QByteArray& bytes)
 {
@@ -14,9 +64,36 @@ QString minutesText(const QByteArray& bytes)
     return decodeText(QByteArrayView(bytes).first(zero), encodingOf(bytes));
 }
 
+QByteArray readMinutesBytes(const QString& path)
+{
+    return readWholeFile(path, FileLock::Shared);
+}
+
 QString readMinutesText(const QString& path)
 {
-    return minutesText(readWholeFile(path, FileLock::Shared));
+    return minutesText(readMinutesBytes(path));
+}
+
+void forEachShownPiece(QByteArrayView bytes, qsizetype paragraphLength,
+                       const std::function<void(QString&&)>& take)
+{
+    const TextEncoding encoding = encodingOf(bytes);
+    const qsizetype zero = bytes.indexOf('\0');
+    const QByteArrayView shown = zero < 0 ? bytes : bytes.first(zero);
+    qsizetype at = 0;
+    while (at < shown.size()) {
+        // A piece ends after a line feed, so that no line end and no
+        // character is cut in two.
+        qsizetype end = std::min(at + PieceBytes, shown.size());
+        if (end < shown.size()) {
+            const qsizetype feed = shown.indexOf('\n', end - 1);
+            end = feed < 0 ? shown.size() : feed + 1;
+        }
+        QString piece = decodeText(shown.sliced(at, end - at), encoding);
+        joinLines(piece, paragraphLength);
+        take(std::move(piece));
+        at = end;
+    }
 }
 
 } // namespace quillery

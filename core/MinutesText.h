@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace quillery {
 
@@ -12,10 +15,27 @@ namespace quillery {
 [[nodiscard]] QString minutesText(const QByteArray& bytes);
 
 // Reads the whole file at `path` in one go under a shared lock (other readers
-// may read it too, no program may write it meanwhile) and returns
-// minutesText() of its bytes. Throws UserError
-// `Cannot open file "<full path>". <system's description>` when it cannot be
-// opened or read, also when another program holds it for writing.
+// may read it too, no program may write it meanwhile) and returns its bytes.
+// Throws UserError `Cannot open file "<full path>". <system's description>`
+// when it cannot be opened or read, also when another program holds it for
+// writing.
+[[nodiscard]] QByteArray readMinutesBytes(const QString& path);
+
+// minutesText() of the bytes that readMinutesBytes() reads at `path`, with its
+// errors.
 [[nodiscard]] QString readMinutesText(const QString& path);
+
+// minutesText(bytes) as a text view holds it, handed to `take` in
+// consecutive pieces of about a megabyte, so that the text of a large file is
+// never held whole beside the view's own copy. Every line end (CR LF, or CR
+// or LF alone) becomes one character: a line feed where a paragraph of the
+// view ends, a line separator (U+2028), which a view shows as a line end too,
+// inside a paragraph. A view spends far more memory on a paragraph than on a
+// short line of text, so a paragraph takes lines up to the first line end
+// after `paragraphLength` characters. A line with characters of text written
+// from right to left is a paragraph of its own, since a paragraph settles the
+// direction of its lines as a whole. Each piece ends a paragraph.
+void forEachShownPiece(QByteArrayView bytes, qsizetype paragraphLength,
+                       const std::function<void(QString&&)>& take);
 
 } // namespace quillery

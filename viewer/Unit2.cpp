@@ -36,6 +36,7 @@ TForm2::TForm2(TForm1& mainForm)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    wrapLongRunsInLinearTime(*Memo1);
     Memo1->setGeometry(8, 32, 417, 145);
     Memo1->setFont(tahoma);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

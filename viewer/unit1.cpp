@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace quillery;
 
@@ -50,6 +52,11 @@ QString typedCharacter(const QKeyEvent& key)
         return {};
     return text;
 }
+
+// The view holds a file's lines in paragraphs of about this many characters
+// (see forEachShownPiece): few enough for a file of a million lines, short
+// enough to be laid out at once wherever the view is scrolled to.
+constexpr qsizetype ShownParagraphLength = 4096;
 
 QFont buttonFont()
 {
@@ -88,6 +95,7 @@ void TForm1::CreateControls()
     setCentralWidget(ClientArea);
 
     Memo1 = place(new QPlainTextEdit(ClientArea), "Memo1", 1, 28, 541, 351);
+    wrapLongRunsInLinearTime(*Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFont(designedFont(QStringLiteral("Tahoma"), 9));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -158,16 +166,28 @@ void TForm1::FormCreate()
     Form3->Button1->setFocus();
 }
 
-void TForm1::ShowText(const QString& text)
+void TForm1::ShowText(const QByteArray& bytes)
 {
-    Memo1->setPlainText(text);
+    // The text goes into the view in one edit, piece by piece, so that a big
+    // file's text is not held twice beside its bytes; the view shows it
+    // once all of it is in.
+    Memo1->clear();
+    QTextDocument* document = Memo1->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    forEachShownPiece(bytes, ShownParagraphLength,
+                      [&cursor](QString&& piece) { cursor.insertText(piece); });
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->ensureCursorVisible();
 }
 
 void TForm1::LoadChosenFile()
 {
-    ShowText(readMinutesText(CurrentMinutesPath));
+    ShowText(readMinutesBytes(CurrentMinutesPath));
     show();
     raise();
     activateWindow();
@@ -176,7 +196,7 @@ void TForm1::LoadChosenFile()
 void TForm1::RefreshPage1Click()
 {
     Memo1->clear();
-    ShowText(readMinutesText(CurrentMinutesPath));
+    ShowText(readMinutesBytes(CurrentMinutesPath));
 }
 
 void TForm1::Open1Click()
@@ -225,8 +245,7 @@ void TForm1::PrintView(QPrinter& printer)
 {
     PrinterDevice device(printer, Memo1->font());
     PrinterTextOutput output(device);
-    for (const QString& line : displayedLines(*Memo1))
-        output.writeLine(line);
+    forEachDisplayedLine(*Memo1, [&output](QString&& line) { output.writeLine(line); });
     output.close();
 }
 

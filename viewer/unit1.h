@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 
@@ -79,7 +80,7 @@ private:
     void FormCreate();
     void FormClose();
 
-    void ShowText(const QString& text);
+    void ShowText(const QByteArray& bytes);
     void ShowCommentWindow(const QString& start);
     [[nodiscard]] bool isMenuShortcut(const QKeyEvent& key) const;
 

@@ -1,10 +1,22 @@
 #include "DisplayedLines.h"
+#include "DrawnLines.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quillery;
+using quillery::test::DrawnLine;
+using quillery::test::drawnLines;
+using quillery::test::texts;
 
 // Shift+Enter puts a line separator (U+2028) into the paragraph instead of a
 // line end; the edit shows a new line either way.
@@ -34,4 +46,128 @@ TEST(DisplayedLines, ALineSeparatorEndsALineAsALineEndDoes)
         edit.setPlainText(c.text);
         EXPECT_EQ(displayedLines(edit), c.lines) << c.name;
     }
+}
+
+namespace {
+
+// A plain text edit as the viewer's windows have them, shown.
+struct ShownEdit {
+    QPlainTextEdit edit;
+
+    explicit ShownEdit(bool linear)
+    {
+        if (linear)
+            wrapLongRunsInLinearTime(edit);
+        edit.setFont(QFont(QStringLiteral("Tahoma"), 9));
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit.resize(300, 200);
+        edit.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    }
+};
+
+QString repeated(const QString& piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Texts whose paragraphs hold runs without a blank, long and short, with and
+// without other break opportunities.
+const struct {
+    const char* name;
+    QString text;
+} RunCases[] = {
+    {"words only", repeated(QStringLiteral("the feeder jammed twice "), 60)},
+    {"one run", QString(2000, u'x')},
+    {"a run between words",
+     QStringLiteral("Link to the report: ") + QString(1500, u'y') + QStringLiteral(" was sent.")},
+    {"a run that fits on the line after words",
+     QStringLiteral("see ") + QString(40, u'z') + QStringLiteral(" and ") + QString(600, u'z')},
+    {"wide and narrow letters", repeated(QStringLiteral("WiWWiiMl"), 150)},
+    {"hyphens break a run", repeated(QStringLiteral("part-"), 300)},
+    {"an address with slashes and queries",
+     QStringLiteral("https://example.com/") + repeated(QStringLiteral("path/to?q=1&r="), 60)},
+    {"ideographs break anywhere", repeated(QStringLiteral("\u4f1a\u8bae\u8bb0\u5f55"), 150)},
+    {"soft hyphens", repeated(QStringLiteral("abc\u00ad"), 200)},
+    {"combining accents", repeated(QStringLiteral("e\u0301"), 500)},
+    {"a tab between runs", QString(400, u'a') + QLatin1Char('\t') + QString(400, u'b')},
+    {"trailing spaces after a run", QString(600, u'c') + QStringLiteral("        end")},
+    {"line separators between runs",
+     QString(600, u'd') + QChar::LineSeparator + QString(300, u'e') + QChar::LineSeparator},
+    {"several paragraphs",
+     QString(700, u'f') + QStringLiteral("\nshort\n\n") + repeated(QStringLiteral("g h "), 100)},
+    {"a run written from right to left",
+     repeated(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), 150) + QStringLiteral(" ok")},
+};
+
+} // namespace
+
+TEST(DisplayedLines, AreTheLinesThatTheEditDrawsAlsoForLongRunsWithoutBlanks)
+{
+    for (const auto& c : RunCases) {
+        ShownEdit qt(false);
+        ShownEdit linear(true);
+        qt.edit.setPlainText(c.text);
+        linear.edit.setPlainText(c.text);
+        QCoreApplication::processEvents();
+
+        const std::vector<DrawnLine> expected = drawnLines(qt.edit);
+        ASSERT_GT(expected.size(), 2u) << c.name;
+        EXPECT_EQ(drawnLines(linear.edit), expected) << c.name;
+        EXPECT_EQ(linear.edit.document()->lineCount(), qt.edit.document()->lineCount()) << c.name;
+
+        QStringList shown = texts(expected);
+        if (c.text.endsWith(QChar::LineSeparator))
+            shown.removeLast();
+        EXPECT_EQ(displayedLines(qt.edit), shown) << c.name;
+        EXPECT_EQ(displayedLines(linear.edit), shown) << c.name;
+    }
+}
+
+TEST(DisplayedLines, ARunChangedWithinItsParagraphIsLaidOutAgainAsQtLaysItOut)
+{
+    ShownEdit qt(false);
+    ShownEdit linear(true);
+    for (ShownEdit* shown : {&qt, &linear}) {
+        shown->edit.setPlainText(QString(1200, u'x'));
+        QCoreApplication::processEvents();
+        // Words typed into the run, then the run cut short: the paragraph
+        // changes within itself, once with more lines and once with fewer.
+        QTextCursor cursor(shown->edit.document());
+        cursor.setPosition(500);
+        cursor.insertText(QStringLiteral("and a few words "));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(drawnLines(linear.edit), drawnLines(qt.edit));
+    for (ShownEdit* shown : {&qt, &linear}) {
+        QTextCursor cursor(shown->edit.document());
+        cursor.setPosition(100);
+        cursor.setPosition(1000, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(drawnLines(linear.edit), drawnLines(qt.edit));
+    EXPECT_EQ(linear.edit.document()->lineCount(), qt.edit.document()->lineCount());
+    EXPECT_EQ(linear.edit.verticalScrollBar()->maximum(), qt.edit.verticalScrollBar()->maximum());
+}
+
+TEST(DisplayedLines, LeavesTheParagraphsThatTheEditHasNotShownWithoutLayout)
+{
+    ShownEdit shown(false);
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QStringLiteral("Line %1 of the minutes").arg(i));
+    shown.edit.setPlainText(lines.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(displayedLines(shown.edit), lines);
+    // Laid out, each would keep its layout as long as the text stays. The
+    // edit itself lays out those at the top and, for its scroll bar, those at
+    // the bottom.
+    const QTextBlock middle = shown.edit.document()->findBlockByNumber(1500);
+    EXPECT_EQ(middle.layout()->lineCount(), 0);
 }

@@ -1,10 +1,12 @@
 #include "ViewerFixture.h"
 
 #include "DisplayedLines.h"
+#include "DrawnLines.h"
 #include "FileLock.h"
 #include "TextFile.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -256,6 +258,52 @@ TEST_F(CommentWindow, ALongParagraphIsWrittenAsTheLinesTheBoxWrapsItInto)
     for (const QString& line : lines)
         block += line.toUtf8() + "\r\n";
     EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + block);
+}
+
+TEST_F(CommentWindow, APastedRunWithoutBlanksIsWrittenAsTheLinesTheBoxDraws)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+
+    QString run;
+    while (run.size() < 3000)
+        run += QStringLiteral("aHR0cHM6Ly9leGFtcGxlLmNvbS9yZXBvcnQ");
+    QApplication::clipboard()->setText(QStringLiteral("See ") + run);
+    std::vector<test::DrawnLine> drawn;
+    std::vector<test::DrawnLine> bareLines;
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      w.Memo1->paste();
+                                      type(w, QStringLiteral(" sent"));
+                                      QCoreApplication::processEvents();
+                                      drawn = test::drawnLines(*w.Memo1);
+                                      // The same text in a bare edit of the box's size, as Qt
+                                      // draws it.
+                                      QPlainTextEdit bare;
+                                      bare.setFont(w.Memo1->font());
+                                      bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                                      bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                                      bare.resize(w.Memo1->size());
+                                      bare.setPlainText(w.Memo1->toPlainText());
+                                      bare.show();
+                                      EXPECT_TRUE(QTest::qWaitForWindowExposed(&bare));
+                                      bareLines = test::drawnLines(bare);
+                                      press(w.Button1);
+                                  }));
+
+    // "See " on a line of its own, the run broken where it reaches the
+    // width, " sent" after its end.
+    ASSERT_GT(drawn.size(), 5u);
+    EXPECT_EQ(drawn, bareLines);
+    const QStringList lines = test::texts(drawn);
+    EXPECT_EQ(lines.first(), QStringLiteral("See "));
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("See ") + run + QStringLiteral(" sent"));
+    QByteArray block = "\r\n";
+    for (const QString& line : lines)
+        block += line.toUtf8() + "\r\n";
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + block);
+    EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile + block));
 }
 
 TEST_F(CommentWindow, AFailedAppendKeepsTheWindowAndItsTextAndWritesNothing)

@@ -151,6 +151,85 @@ TEST(MinutesText, TheTextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte)
         EXPECT_EQ(minutesText(c.bytes), c.text) << c.name;
 }
 
+namespace {
+
+// The pieces that forEachShownPiece() hands on, one after the other.
+QStringList shownPieces(const QByteArray& bytes, qsizetype paragraphLength)
+{
+    QStringList pieces;
+    forEachShownPiece(bytes, paragraphLength, [&](QString&& piece) { pieces.append(piece); });
+    return pieces;
+}
+
+// The text with every line end, and every character that a view shows as
+// one, as a line feed.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+TEST(MinutesText, TheShownTextJoinsShortLinesIntoParagraphsAndKeepsEveryLine)
+{
+    const QString separator(QChar::LineSeparator);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype paragraphLength;
+        QString shown;
+    } cases[] = {
+        {"empty", QByteArray(), 4, QString()},
+        {"every kind of line end is one character", QByteArray("a\r\nb\nc\rd\r\n"), 100,
+         "a" + separator + "b" + separator + "c" + separator + "d\n"},
+        {"a paragraph ends after the line that reaches its length",
+         QByteArray("abc\r\nd\r\nefgh\r\ni\r\nj"), 5,
+         "abc" + separator + "d\nefgh\ni" + separator + "j"},
+        {"empty lines are lines", QByteArray("\r\n\r\nx\r\n\r\n"), 100,
+         separator + separator + "x" + separator + "\n"},
+        {"a line written from right to left is a paragraph of its own",
+         QByteArray("one\r\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 2\r\ntwo\r\nthree\r\n"), 100,
+         QStringLiteral("one\n\u05e9\u05dc\u05d5\u05dd 2\ntwo") + separator + "three\n"},
+        {"so is one with a bidi control character", QByteArray("a\r\nb\xe2\x80\x8f\r\nc"), 100,
+         QStringLiteral("a\nb\u200f\nc")},
+        {"the text ends at the first zero byte", QByteArray("a\r\nb\0c\r\nd", 9), 100,
+         "a" + separator + "b"},
+        {"the whole file's encoding", QByteArray("a\r\nM\xfcller\0\xc3\xa9", 12), 100,
+         "a" + separator + QStringLiteral("M\u00fcller")},
+    };
+    for (const auto& c : cases) {
+        const QStringList pieces = shownPieces(c.bytes, c.paragraphLength);
+        EXPECT_EQ(pieces.join(QString()), c.shown) << c.name;
+        EXPECT_EQ(withLineFeeds(pieces.join(QString())), withLineFeeds(minutesText(c.bytes)))
+            << c.name;
+    }
+}
+
+TEST(MinutesText, AFileOfManyMegabytesIsShownInPiecesThatEndParagraphs)
+{
+    // Windows-1252 from the first byte to the last, decided by one byte at
+    // the end; lines of every line end.
+    QByteArray bytes;
+    const QByteArray lines[] = {"Press 2 down.\r\n", "M\xfcller\n", "\r", "Parts due Friday.\r\n"};
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += lines[i % 4];
+    bytes += "\xe9";
+
+    const QStringList pieces = shownPieces(bytes, 4096);
+    ASSERT_GE(pieces.size(), 3);
+    for (const QString& piece : pieces.first(pieces.size() - 1))
+        EXPECT_TRUE(piece.endsWith(QLatin1Char('\n')));
+    const QString shown = pieces.join(QString());
+    EXPECT_EQ(withLineFeeds(shown), withLineFeeds(minutesText(bytes)));
+    // About one paragraph end for every 4096 characters.
+    const qsizetype paragraphs = shown.count(QLatin1Char('\n'));
+    EXPECT_GE(paragraphs, shown.size() / 4200);
+    EXPECT_LE(paragraphs, shown.size() / 4096 + pieces.size());
+}
+
 TEST(MinutesText, ReadingReportsTheFullPathAndTheSystemsDescription)
 {
     const test::TempDir dir;

@@ -1,7 +1,10 @@
 #include "ViewerFixture.h"
 
 #include "Application.h"
+#include "DisplayedLines.h"
+#include "DrawnLines.h"
 #include "FileLock.h"
+#include "MinutesText.h"
 #include "TextFile.h"
 
 #include <QAction>
@@ -192,6 +195,51 @@ TEST_F(ViewerWindow, TodayLoadsTodaysFileFromTheTop)
     EXPECT_EQ(form1->Memo1->textCursor().position(), 0);
     EXPECT_FALSE(form1->Memo1->textCursor().hasSelection());
     EXPECT_EQ(form1->Memo1->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ViewerWindow, AFileOfManyLinesIsShownAsAViewOfOneParagraphForEachLine)
+{
+    // Short and wrapped lines with every kind of line end, empty lines, a
+    // line without blanks, one with a tab and lines written from right to
+    // left, which differ with the direction of their paragraph.
+    QByteArray bytes;
+    for (int i = 1; i <= 3000; ++i) {
+        bytes += "Line " + QByteArray::number(i);
+        if (i % 7 == 0)
+            bytes += " of the minutes, with words enough for the view to wrap it at its width";
+        bytes += i % 11 == 0 ? "\n" : i % 13 == 0 ? "\r" : "\r\n";
+        if (i % 500 == 0)
+            bytes += "\r\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12 "
+                     "\xd7\x97\xd7\x91\xd7\xa8\xd7\x99\xd7\x9d\r\n";
+    }
+    bytes += "Link: " + QByteArray(2000, 'x') + "\r\n\tTabbed\r\nlast line without line end";
+    dir.write(QStringLiteral("031202.mnt"), bytes);
+    start();
+    press(form1->Form3->Button1);
+    QPlainTextEdit* view = form1->Memo1;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+
+    // The same text in a bare edit of the view's size, one paragraph for
+    // each line, as Qt shows it.
+    QPlainTextEdit bare;
+    bare.setFont(view->font());
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bare.resize(view->size());
+    bare.setPlainText(minutesText(bytes));
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+
+    EXPECT_EQ(view->toPlainText(), bare.toPlainText());
+    // Before it is laid out, every line counts for the scroll bar as a
+    // paragraph does.
+    EXPECT_GE(view->document()->lineCount(), bare.document()->blockCount());
+    // A paragraph costs the view far more memory than a short line of text.
+    EXPECT_LT(view->document()->blockCount(), 100);
+
+    const std::vector<test::DrawnLine> lines = test::drawnLines(bare);
+    EXPECT_EQ(test::drawnLines(*view), lines);
+    EXPECT_EQ(displayedLines(*view), test::texts(lines));
+    EXPECT_EQ(view->document()->lineCount(), bare.document()->lineCount());
 }
 
 TEST_F(ViewerWindow, TodaysMissingFileGivesTheMessageOfTheWayOfChoosing)
