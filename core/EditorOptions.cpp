@@ -1,6 +1,8 @@
 #include "EditorOptions.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -21,38 +23,76 @@ QString customDefault(size_t index)
     return QStringLiteral("Custom%1").arg(index + 1);
 }
 
-// A key such as "0" or "12": decimal digits only.
-bool isNumericKey(const QString& key, qulonglong* number)
+// A key such as "0" or "12": decimal digits only, of a number that fits.
+bool isNumericKey(QStringView key, qulonglong* number)
 {
-    if (key.isEmpty() || !std::all_of(key.begin(), key.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        }))
+    if (key.isEmpty())
         return false;
-    bool ok = false;
-    *number = key.toULongLong(&ok);
-    return ok;
+    qulonglong value = 0;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        const unsigned digit = c.unicode() - u'0';
+        if (value > (std::numeric_limits<qulonglong>::max() - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    *number = value;
+    return true;
 }
 
-QStringList readRecipients(const ProfileFile& file)
+// `number` in decimal, in the storage `text` has: a save names thousands of
+// keys.
+void setDecimal(QString& text, qsizetype number)
 {
-    std::vector<std::pair<qulonglong, QString>> numbered;
-    QStringList named;
-    for (const QString& key : file.readSectionKeys(Emails)) {
-        qulonglong number = 0;
-        if (isNumericKey(key, &number))
-            numbered.emplace_back(number, key);
-        else
-            named.append(key);
-    }
-    // "00" and "0" are the same position; the first in the file keeps it.
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    char16_t digits[20];
+    qsizetype count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    text.resize(count);
+    QChar* target = text.data();
+    while (count > 0)
+        *target++ = QChar(digits[--count]);
+}
 
+QString companyIn(const ProfileDocument& file)
+{
+    return file.readString(Options, QStringLiteral("Company"), QString::fromLatin1(DefaultCompany));
+}
+
+QStringList readRecipients(const ProfileDocument& file)
+{
     QStringList recipients;
-    for (const auto& [number, key] : numbered)
-        recipients.append(file.readString(Emails, key, QString()));
-    for (const QString& key : std::as_const(named))
-        recipients.append(file.readString(Emails, key, QString()));
+    std::vector<qulonglong> numbers; // of the recipients, which come first
+    QStringList named;
+    const qsizetype count = file.keyCount(Emails);
+    recipients.reserve(count);
+    numbers.reserve(std::size_t(count));
+    file.forEachEntry(Emails, [&](QStringView key, QString value) {
+        qulonglong number = 0;
+        if (isNumericKey(key, &number)) {
+            numbers.push_back(number);
+            recipients.append(std::move(value));
+        } else {
+            named.append(std::move(value));
+        }
+    });
+    // A list the editor saved is in order already. "00" and "0" are the same
+    // position; the first in the file keeps it.
+    if (!std::is_sorted(numbers.begin(), numbers.end())) {
+        std::vector<qsizetype> order(numbers.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return numbers[a] < numbers[b]; });
+        QStringList sorted;
+        sorted.reserve(recipients.size());
+        for (const qsizetype i : order)
+            sorted.append(std::move(recipients[i]));
+        recipients = std::move(sorted);
+    }
+    recipients.append(std::move(named));
     return recipients;
 }
 
@@ -71,13 +111,18 @@ QString settingsFilePath(const QString& programPath)
 
 QString readCompany(const ProfileFile& file)
 {
-    return file.readString(Options, QStringLiteral("Company"), QString::fromLatin1(DefaultCompany));
+    return companyIn(file.snapshot());
 }
 
 EditorOptions readEditorOptions(const ProfileFile& file)
 {
+    return readEditorOptions(file.snapshot());
+}
+
+EditorOptions readEditorOptions(const ProfileDocument& file)
+{
     EditorOptions options;
-    options.company = readCompany(file);
+    options.company = companyIn(file);
     for (size_t i = 0; i < options.customCaptions.size(); ++i)
         options.customCaptions[i] = file.readString(Options, customKey(i), customDefault(i));
     options.goalSales = file.readString(Options, QStringLiteral("GoalSales"), QStringLiteral("10,000"));
@@ -105,6 +150,11 @@ void writeSaveDir(ProfileFile& file, const QString& folder)
 
 void writeEditorOptions(ProfileFile& file, const EditorOptions& options)
 {
+    file.update([&](ProfileDocument& document) { writeEditorOptions(document, options); });
+}
+
+void writeEditorOptions(ProfileDocument& file, const EditorOptions& options)
+{
     file.writeString(Options, QStringLiteral("Company"), options.company);
     for (size_t i = 0; i < options.customCaptions.size(); ++i)
         file.writeString(Options, customKey(i), options.customCaptions[i]);
@@ -117,8 +167,11 @@ void writeEditorOptions(ProfileFile& file, const EditorOptions& options)
     file.writeString(Options, QStringLiteral("EmailSubject"), options.emailSubject);
 
     file.eraseSection(Emails);
-    for (qsizetype i = 0; i < options.recipients.size(); ++i)
-        file.writeString(Emails, QString::number(i), options.recipients.at(i));
+    QString key;
+    for (qsizetype i = 0; i < options.recipients.size(); ++i) {
+        setDecimal(key, i);
+        file.writeString(Emails, key, options.recipients.at(i));
+    }
 }
 
 } // namespace quillery

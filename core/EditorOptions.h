@@ -39,11 +39,14 @@ inline constexpr auto DefaultCompany = "Harnock";
 // no such extension (/opt/quillery/quilledit gives /opt/quillery/quilledit.INI).
 [[nodiscard]] QString settingsFilePath(const QString& programPath);
 
-// Reads every option, each absent one taking its default. The automatic
-// e-mail is off only when AutoEmail holds exactly "false". The recipients are
-// the values of the keys that [Emails] holds: numeric keys in ascending
-// numeric order first, then the other keys in file order. Never throws.
+// Reads every option, each absent one taking its default, from one reading
+// of the file. The automatic e-mail is off only when AutoEmail holds exactly
+// "false". The recipients are the values of the keys that [Emails] holds:
+// numeric keys in ascending numeric order first, then the other keys in file
+// order. Never throws.
 [[nodiscard]] EditorOptions readEditorOptions(const ProfileFile& file);
+// The same from a document read before.
+[[nodiscard]] EditorOptions readEditorOptions(const ProfileDocument& file);
 
 // The folder into which minutes files are written, `programFolder` when
 // SaveDir is absent; as it stands, no separator added or checked.
@@ -58,8 +61,13 @@ void writeSaveDir(ProfileFile& file, const QString& folder);
 
 // Writes every option in the order of the Options page, then replaces
 // [Emails] by the recipients under the keys "0" to "n-1" (no section for an
-// empty list). SaveDir is never written here. Throws UserError at the first
-// key that cannot be written; the keys before it stay written.
+// empty list), in one writing of the file: the file ends as these keys
+// written one by one would leave it. SaveDir is never written here. All or
+// nothing: when the file cannot be written, throws UserError "Unable to
+// write to <path>" and the file keeps every byte it had, none of the keys
+// written.
 void writeEditorOptions(ProfileFile& file, const EditorOptions& options);
+// The same keys written into a document read before.
+void writeEditorOptions(ProfileDocument& file, const EditorOptions& options);
 
 } // namespace quillery

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ProfileDocument.h"
 #include "TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quillery {
 
 // An INI ("profile") file of sections and key=value entries, read and written
 // by name. It keeps no copy of the file: every read goes to the file and every
-// write reaches the file before it returns.
+// write reaches the file before it returns. An operation of many keys reads
+// the file once (snapshot) or reads and writes it once (update), with the
+// result of the same keys read or written one by one.
 //
 // Reading:
 // - A section header is a line whose first non-blank character is "["; its
@@ -68,6 +73,23 @@ public:
     // The key names the section holds, in file order, each name once (with the
     // spelling of its first appearance).
     [[nodiscard]] QStringList readSectionKeys(const QString& section) const;
+
+    // The file as it is now, read once, for reads that belong together (the
+    // document sees no later change to the file). Never throws: a file that
+    // cannot be read reads as an absent one.
+    [[nodiscard]] ProfileDocument snapshot() const;
+
+    // Reads the file once, lets `edit` read, write and erase in the document,
+    // and writes the result back once: the file then holds what the same
+    // writes and erasures one by one would have left, or, when the result
+    // cannot be written, stays byte for byte as it was (all or nothing, where
+    // one by one would stop at the first key that cannot be written). A file
+    // that `edit` did not change is not written. Throws UserError
+    // "Unable to write to <path>" when the file cannot be written, and for a
+    // file that exists but refuses writing, or a folder, pipe or device in
+    // its place, even when `edit` would change nothing; what `edit` throws
+    // goes through with the file unchanged.
+    void update(const std::function<void(ProfileDocument&)>& edit);
 
 private:
     QString m_path;

@@ -1,20 +1,30 @@
 // The settings file: one value written into any file reads back as the
 // writer stores it, and every other entry, line, line end, byte-order mark
-// and the file's encoding stay as they were.
+// and the file's encoding stay as they were. And a series of writes and
+// erasures done in one update of the file (one read, one write) leaves the
+// bytes that the same series leaves done one by one on the file; after each
+// step the document in memory holds those bytes and reads as the file does.
 //
-// The input is a settings file, optionally preceded by what to write and a
-// line "--8<--":
+// The input is a settings file, optionally preceded by what to do and a
+// line "--8<--". What to do is one or more operations, separated by lines
+// "--op--":
 //   byte 0   the section: one of the file's (bit 7 clear, when it has any)
 //            or one of a few names of our own
 //   byte 1   the key, chosen alike among the section's keys
 //   byte 2   bit 0: the value's bytes are Windows-1252, else UTF-8;
 //            bits 1-3: the value is repeated 2^n times (to pass the longest
-//            value a file holds); bit 4: an empty file is absent instead
+//            value a file holds); bit 4 (first operation): an empty file is
+//            absent instead; bit 5 (later operations): erase the section
+//            instead of writing
 //   rest     the value
+// The first operation is a write, checked on its own; the series is all of
+// them, the later ones choosing also among names that a write turns into
+// other lines (a key with a line break, a section or key starting with "[").
 // An input without the line writes an empty value into the first key of the
 // first section.
 
 #include "FuzzSupport.h"
+#include "ProfileDocument.h"
 #include "ProfileFile.h"
 #include "UserError.h"
 
@@ -36,6 +46,8 @@ using namespace quillery::fuzz;
 namespace {
 
 constexpr QByteArrayView Separator = "\n--8<--\n";
+constexpr QByteArrayView OperationSeparator = "\n--op--\n";
+constexpr std::size_t MaxOperations = 12;
 constexpr qsizetype MaxValueLength = 2047;
 constexpr qsizetype MaxWrittenLength = 5000;
 constexpr int MaxSections = 32;
@@ -223,31 +235,56 @@ void checkFileKept(const QByteArray& before, const QByteArray& after)
     checkLinesKept(before.first(mark) + fromWindows1252(before.sliced(mark)).toUtf8(), after);
 }
 
-struct Request {
+struct Operation {
     std::uint8_t section = 0;
     std::uint8_t key = 0;
     std::uint8_t flags = 0;
     QByteArray value;
+};
+
+struct Request {
+    std::vector<Operation> operations; // never empty
     QByteArray file;
 };
+
+[[nodiscard]] const void* find(QByteArrayView haystack, QByteArrayView needle)
+{
+    return memmem(haystack.data(), std::size_t(haystack.size()), needle.data(),
+                  std::size_t(needle.size()));
+}
+
+[[nodiscard]] Operation operation(QByteArrayView spec)
+{
+    Operation op;
+    op.section = spec.size() > 0 ? std::uint8_t(spec[0]) : 0;
+    op.key = spec.size() > 1 ? std::uint8_t(spec[1]) : 0;
+    op.flags = spec.size() > 2 ? std::uint8_t(spec[2]) : 0;
+    op.value = spec.size() > 3 ? spec.sliced(3).toByteArray() : QByteArray();
+    return op;
+}
 
 [[nodiscard]] Request request(const std::uint8_t* data, std::size_t size)
 {
     Request r;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    const void* found = memmem(input.constData(), std::size_t(input.size()), Separator.data(),
-                               std::size_t(Separator.size()));
+    const void* found = find(input, Separator);
     if (found == nullptr) {
         r.file = input;
+        r.operations.emplace_back();
         return r;
     }
     const qsizetype at = static_cast<const char*>(found) - input.constData();
-    const QByteArray spec = input.first(at);
     r.file = input.sliced(at + Separator.size());
-    r.section = spec.size() > 0 ? std::uint8_t(spec[0]) : 0;
-    r.key = spec.size() > 1 ? std::uint8_t(spec[1]) : 0;
-    r.flags = spec.size() > 2 ? std::uint8_t(spec[2]) : 0;
-    r.value = spec.size() > 3 ? spec.sliced(3) : QByteArray();
+    QByteArrayView spec = QByteArrayView(input).first(at);
+    while (r.operations.size() + 1 < MaxOperations) {
+        const void* next = find(spec, OperationSeparator);
+        if (next == nullptr)
+            break;
+        const qsizetype end = static_cast<const char*>(next) - spec.data();
+        r.operations.push_back(operation(spec.first(end)));
+        spec = spec.sliced(end + OperationSeparator.size());
+    }
+    r.operations.push_back(operation(spec));
     return r;
 }
 
@@ -258,24 +295,36 @@ struct Request {
     return ownNames[choice % ownNames.size()];
 }
 
-void write(ProfileFile& file, const QString& section, const QString& key, const QString& value)
+[[nodiscard]] QString valueOf(const Operation& op)
+{
+    const QString value =
+        (op.flags & 1) != 0 ? fromWindows1252(op.value) : QString::fromUtf8(op.value);
+    return value.repeated(1 << ((op.flags >> 1) & 7)).left(MaxWrittenLength);
+}
+
+// Runs `step`, which writes a settings file in a scratch folder and so has no
+// cause to fail.
+template <typename Step>
+void mustWrite(const Step& step)
 {
     try {
-        file.writeString(section, key, value);
+        step();
     } catch (const UserError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         FUZZ_FAIL("a settings file in a scratch folder could not be written");
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void write(ProfileFile& file, const QString& section, const QString& key, const QString& value)
 {
-    const Request r = request(data, size);
+    mustWrite([&] { file.writeString(section, key, value); });
+}
+
+// The first operation, a write, on its own.
+void checkOneWrite(const Request& r, const Operation& op, bool absent)
+{
     const QString path = scratchFolder() + QStringLiteral("/settings.ini");
     QFile::remove(path);
-    const bool absent = r.file.isEmpty() && (r.flags & 0x10) != 0;
     if (!absent)
         writeScratchFile(path, r.file);
 
@@ -283,19 +332,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList sections = sectionNames(r.file);
     const std::vector<Entry> before = readAll(file, sections);
 
-    const QString section = pick(sections, r.section,
+    const QString section = pick(sections, op.section,
                                  {QStringLiteral("Options"), QStringLiteral("OPTIONS"),
                                   QStringLiteral("New Section"), QStringLiteral("S")});
     const QStringList keys = file.readSectionKeys(section);
-    const QString key = pick(keys, r.key,
+    const QString key = pick(keys, op.key,
                              {QStringLiteral("Company"), QStringLiteral("company"),
                               QStringLiteral("NewKey"), QStringLiteral("k")});
     // Zero characters are never written (TextEncoding.h), so a section or key
     // named with one cannot be written under its own name.
     if (section.contains(QChar(0)) || key.contains(QChar(0)))
-        return 0;
-    QString value = (r.flags & 1) != 0 ? fromWindows1252(r.value) : QString::fromUtf8(r.value);
-    value = value.repeated(1 << ((r.flags >> 1) & 7)).left(MaxWrittenLength);
+        return;
+    const QString value = valueOf(op);
 
     const TextEncoding encoding = isValidUtf8(r.file) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     const QString old = file.readString(section, key, Absent);
@@ -349,5 +397,97 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Writing the value it now reads as leaves the file byte for byte.
     write(file, section, key, read);
     FUZZ_CHECK(readScratchFile(path) == written);
+}
+
+// The document holds the bytes of the file written one step at a time and
+// reads as a fresh reading of that file does.
+void checkSameAsFile(const ProfileDocument& document, ProfileFile& file, bool existed,
+                     const QString& section, const QString& key)
+{
+    const bool exists = QFile::exists(file.path());
+    const QByteArray bytes = exists ? readScratchFile(file.path()) : QByteArray();
+    FUZZ_CHECK(exists == (existed || document.isModified()));
+    if (document.toBytes() != bytes) {
+        std::fprintf(stderr, "one by one:\n%s\nin one update:\n%s\n", bytes.constData(),
+                     document.toBytes().constData());
+        FUZZ_FAIL("the document does not hold the bytes of the file written one by one");
+    }
+    const ProfileDocument fresh = file.snapshot();
+    FUZZ_CHECK(document.readString(section, key, Absent) == fresh.readString(section, key, Absent));
+    QStringList sections = sectionNames(bytes).mid(0, 8);
+    sections.append(section);
+    for (const QString& name : std::as_const(sections)) {
+        const QStringList keys = fresh.readSectionKeys(name);
+        FUZZ_CHECK(document.readSectionKeys(name) == keys);
+        QStringList entryKeys;
+        document.forEachEntry(name, [&](QStringView entryKey, const QString& value) {
+            entryKeys.append(entryKey.toString());
+            FUZZ_CHECK(value == fresh.readString(name, entryKey.toString(), Absent));
+        });
+        FUZZ_CHECK(entryKeys == keys);
+        for (qsizetype i = 0; i < keys.size() && i < 16; ++i)
+            FUZZ_CHECK(document.readString(name, keys[i], Absent)
+                       == fresh.readString(name, keys[i], Absent));
+    }
+}
+
+// Every operation, one by one on one file and in one update of another file
+// that starts alike.
+void checkSeries(const Request& r, bool absent)
+{
+    const QString oneByOnePath = scratchFolder() + QStringLiteral("/one-by-one.ini");
+    const QString updatedPath = scratchFolder() + QStringLiteral("/updated.ini");
+    QFile::remove(oneByOnePath);
+    QFile::remove(updatedPath);
+    if (!absent) {
+        writeScratchFile(oneByOnePath, r.file);
+        writeScratchFile(updatedPath, r.file);
+    }
+    ProfileFile oneByOne(oneByOnePath);
+    ProfileFile updated(updatedPath);
+    const auto run = [&](ProfileDocument& document) {
+        for (std::size_t i = 0; i < r.operations.size(); ++i) {
+            const Operation& op = r.operations[i];
+            const QByteArray now = QFile::exists(oneByOnePath) ? readScratchFile(oneByOnePath)
+                                                               : QByteArray();
+            const QString section = pick(sectionNames(now), op.section,
+                                         {QStringLiteral("Options"), QStringLiteral("OPTIONS"),
+                                          QStringLiteral("Emails"), QStringLiteral("S"),
+                                          QStringLiteral("[X"), QStringLiteral("A\nB"),
+                                          QStringLiteral(" T "), QStringLiteral("S]x")});
+            const QString key = pick(oneByOne.readSectionKeys(section), op.key,
+                                     {QStringLiteral("Company"), QStringLiteral("company"),
+                                      QStringLiteral("0"), QStringLiteral("k"),
+                                      QStringLiteral(";c"), QStringLiteral("[K"),
+                                      QStringLiteral("a\nb"), QStringLiteral(" k "),
+                                      QStringLiteral("=v")});
+            if (section.contains(QChar(0)) || key.contains(QChar(0)))
+                continue;
+            if (i > 0 && (op.flags & 0x20) != 0) {
+                mustWrite([&] { oneByOne.eraseSection(section); });
+                document.eraseSection(section);
+            } else {
+                const QString value = valueOf(op);
+                write(oneByOne, section, key, value);
+                document.writeString(section, key, value);
+            }
+            checkSameAsFile(document, oneByOne, !absent, section, key);
+        }
+    };
+    mustWrite([&] { updated.update(run); });
+    FUZZ_CHECK(QFile::exists(updatedPath) == QFile::exists(oneByOnePath));
+    if (QFile::exists(updatedPath))
+        FUZZ_CHECK(readScratchFile(updatedPath) == readScratchFile(oneByOnePath));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const Request r = request(data, size);
+    const Operation& first = r.operations.front();
+    const bool absent = r.file.isEmpty() && (first.flags & 0x10) != 0;
+    checkOneWrite(r, first, absent);
+    checkSeries(r, absent);
     return 0;
 }

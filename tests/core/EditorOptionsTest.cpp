@@ -1,5 +1,6 @@
 #include "EditorOptions.h"
 #include "TempDir.h"
+#include "Tmpfs.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ TEST(EditorOptions, AnEmptyRecipientListLeavesNoSectionAndBlanksAreDropped)
     EXPECT_EQ(readCompany(file), QStringLiteral("Acme Ltd"));
 }
 
-TEST(EditorOptions, SavingStopsAtTheFirstKeyThatCannotBeWritten)
+TEST(EditorOptions, AFolderInTheSettingsFilesPlaceRefusesTheSave)
 {
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("quilledit.INI"));
@@ -135,4 +136,30 @@ TEST(EditorOptions, SavingStopsAtTheFirstKeyThatCannotBeWritten)
     } catch (const UserError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + path);
     }
+}
+
+TEST(EditorOptions, ASaveThatTheDiskCannotHoldWritesNoKeyAtAll)
+{
+    // Room for the options alone, not for them with the recipients.
+    test::Tmpfs disk(QStringLiteral("size=64k"));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QByteArray before = "[Options]\r\nCompany=Old\r\n";
+    const QString path = disk.file(QStringLiteral("quilledit.INI"));
+    test::writeBytes(path, before);
+    ProfileFile file(path);
+    EditorOptions options = readEditorOptions(file);
+    options.company = QStringLiteral("New");
+    for (int i = 0; i < 3000; ++i)
+        options.recipients.append(QStringLiteral("recipient%1@example.com").arg(i));
+
+    try {
+        writeEditorOptions(file, options);
+        FAIL() << "the save should have failed";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + path);
+    }
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("quilledit.INI")});
 }

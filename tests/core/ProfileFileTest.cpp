@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -288,6 +290,100 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
     }
 }
 
+TEST_F(ProfileFileTest, OneUpdateLeavesWhatTheSameChangesLeaveOneByOne)
+{
+    struct Change {
+        const char* section;
+        const char* key;   // nullptr: erase the section
+        const char* value;
+    };
+    const auto apply = [](const Change& change, auto& target) {
+        const QString section = QString::fromUtf8(change.section);
+        if (change.key == nullptr)
+            target.eraseSection(section);
+        else
+            target.writeString(section, QString::fromUtf8(change.key),
+                               QString::fromUtf8(change.value));
+    };
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before; // nullopt: no file
+        std::vector<Change> changes;
+        QByteArray after;
+        std::vector<const char*> sections; // read back after the changes
+    } cases[] = {
+        {"duplicate sections and keys in mixed case",
+         "[Options]\r\nCompany=A\r\ncompany=B\r\n[options]\r\nGoal=1\r\n"
+         "[Emails]\r\n0=x\r\n[EMAILS]\r\n1=y\r\n"_qb,
+         {{"OPTIONS", "COMPANY", "Acme"}, {"options", "Goal", "2"}, {"emails", nullptr, nullptr},
+          {"Emails", "0", "a@x"}, {"Emails", "1", "b@x"}},
+         "[Options]\r\nCompany=Acme\r\ncompany=B\r\nGoal=2\r\n[options]\r\nGoal=1\r\n"
+         "\r\n[Emails]\r\n0=a@x\r\n1=b@x\r\n"_qb,
+         {"Options", "Emails"}},
+        {"a Windows-1252 file that one write makes UTF-8 takes the next in UTF-8",
+         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb, {{"S", "k", "x"}, {"S", "m", "\xc3\xbc"}},
+         "[S]\r\nk=x\r\nj=caf\xc3\x83\xc2\xa9\r\nm=\xc3\xbc\r\n"_qb, {"S"}},
+        {"the same writes the other way round keep the file Windows-1252",
+         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb, {{"S", "m", "\xc3\xbc"}, {"S", "k", "x"}},
+         "[S]\r\nk=x\r\nj=caf\xc3\xa9\r\nm=\xfc\r\n"_qb, {"S"}},
+        {"byte-order mark and LF kept when a section is erased and written again",
+         "\xef\xbb\xbf[Options]\nCompany=M\xfcller\n\n[Emails]\n0=a\n1=b\n"_qb,
+         {{"Options", "Company", "M\xc3\xbcller"}, {"Emails", nullptr, nullptr},
+          {"Emails", "0", "\xc3\xbc@x"}},
+         "\xef\xbb\xbf[Options]\nCompany=M\xfcller\n\n[Emails]\n0=\xfc@x\n"_qb,
+         {"Options", "Emails"}},
+        {"erasing the first section hands the file's line end to the next line",
+         "[E]\n0=x\r\n[A]\r\na=1\r\n"_qb, {{"E", nullptr, nullptr}, {"B", "b", "2"}},
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb, {"A", "B", "E"}},
+        {"LF file without a last line end", "[A]\na=1"_qb, {{"A", "b", "2"}, {"C", "c", "3"}},
+         "[A]\na=1\nb=2\n\n[C]\nc=3\n"_qb, {"A", "C"}},
+        {"no file: an erasure creates none, the first write does", std::nullopt,
+         {{"Emails", nullptr, nullptr}, {"Options", "Company", "Acme"}, {"Emails", "0", "a@x"}},
+         "[Options]\r\nCompany=Acme\r\n\r\n[Emails]\r\n0=a@x\r\n"_qb, {"Options", "Emails"}},
+        {"a quoted value that reads as written keeps its line", "[S]\r\nk = \"v\" \r\nq='w'\r\n"_qb,
+         {{"S", "k", "v"}, {"S", "q", "x"}}, "[S]\r\nk = \"v\" \r\nq=x\r\n"_qb, {"S"}},
+        {"keys that the file reads back as a header or as two lines",
+         "[S]\r\nk=1\r\n\r\n[T]\r\nt=1\r\n"_qb,
+         {{"S", "[K", "v"}, {"S", "k", "2"}, {"S", "a\nb", "w"}, {"S", "a", "x"}},
+         "[S]\r\nk=2\r\na=x\nb=w\r\n[K=v\r\n\r\n[T]\r\nt=1\r\n"_qb, {"S", "K=v", "T"}},
+    };
+    using Reads = std::vector<std::pair<QStringList, QStringList>>; // keys, values
+    const auto readsOf = [](const auto& source, const std::vector<const char*>& sections) {
+        Reads reads;
+        for (const char* section : sections) {
+            const QString name = QString::fromUtf8(section);
+            const QStringList keys = source.readSectionKeys(name);
+            QStringList values;
+            for (const QString& key : keys)
+                values.append(source.readString(name, key, QStringLiteral("(absent)")));
+            reads.emplace_back(keys, values);
+        }
+        return reads;
+    };
+    for (const auto& c : cases) {
+        writeFile(c.before);
+        ProfileFile oneByOne(m_path);
+        for (const Change& change : c.changes)
+            apply(change, oneByOne);
+        EXPECT_EQ(escaped(fileBytes().value_or("(no file)")), escaped(c.after))
+            << c.name << ", one by one";
+        const Reads expected = readsOf(oneByOne, c.sections);
+
+        writeFile(c.before);
+        ProfileFile file(m_path);
+        Reads inMemory;
+        file.update([&](ProfileDocument& document) {
+            for (const Change& change : c.changes)
+                apply(change, document);
+            inMemory = readsOf(document, c.sections);
+        });
+        EXPECT_EQ(escaped(fileBytes().value_or("(no file)")), escaped(c.after))
+            << c.name << ", in one update";
+        EXPECT_EQ(inMemory, expected) << c.name;
+        EXPECT_EQ(readsOf(file.snapshot(), c.sections), expected) << c.name;
+    }
+}
+
 TEST_F(ProfileFileTest, WrittenValuesReadBackAndEveryReadSeesTheFile)
 {
     ProfileFile writer(m_path);
@@ -369,23 +465,54 @@ const QByteArray Settings = "[Options]\r\nCompany=M\xfcller\r\n"_qb;
 
 } // namespace
 
-TEST(ProfileFileOnDisk, AFullDiskLeavesTheFileAsItWasAndNoTemporaryFile)
+// A 16 KB disk holding a settings file of 6 KB: a rewrite that makes it
+// larger needs room beside it that the disk has not.
+class ProfileFileOnAFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.isMounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        test::writeBytes(m_path, m_before);
+    }
+
+    void expectFileAsItWas() const
+    {
+        EXPECT_EQ(test::readBytes(m_path), m_before);
+        EXPECT_EQ(namesIn(m_disk.path()), QStringList{FileName}) << "no temporary file left";
+    }
+
+    const test::Tmpfs m_disk{QStringLiteral("size=16k")};
+    const QString m_path = m_disk.file(FileName);
+    const QByteArray m_before = Settings + "Notes=" + QByteArray(6000, 'n') + "\r\n";
+    const std::string m_refused = "Unable to write to " + m_path.toStdString();
+};
+
+TEST_F(ProfileFileOnAFullDisk, AWriteLeavesTheFileAsItWasAndNoTemporaryFile)
 {
-    test::Tmpfs disk(QStringLiteral("size=16k"));
-    if (!disk.isMounted())
-        GTEST_SKIP() << "mounting a tmpfs needs root";
-    const QString path = disk.file(FileName);
-    const QByteArray before = Settings + "Notes=" + QByteArray(6000, 'n') + "\r\n";
-    test::writeBytes(path, before);
-    ProfileFile file(path);
-    // The new file needs room beside the old one, which the disk has not.
+    ProfileFile file(m_path);
     EXPECT_EQ(errorOf([&] {
                   file.writeString(QStringLiteral("Options"), QStringLiteral("More"),
                                    QString(9000, QLatin1Char('m')));
               }),
-              "Unable to write to " + path.toStdString());
-    EXPECT_EQ(test::readBytes(path), before);
-    EXPECT_EQ(namesIn(disk.path()), QStringList{FileName});
+              m_refused);
+    expectFileAsItWas();
+}
+
+TEST_F(ProfileFileOnAFullDisk, AnUpdateWritesNoneOfItsChanges)
+{
+    ProfileFile file(m_path);
+    EXPECT_EQ(errorOf([&] {
+                  file.update([](ProfileDocument& document) {
+                      // Fits on its own; the next change does not.
+                      document.writeString(QStringLiteral("Options"), QStringLiteral("Company"),
+                                           QStringLiteral("Acme"));
+                      document.writeString(QStringLiteral("Options"), QStringLiteral("More"),
+                                           QString(9000, QLatin1Char('m')));
+                  });
+              }),
+              m_refused);
+    expectFileAsItWas();
 }
 
 TEST(ProfileFileOnDisk, AFolderThatTakesNoNewFileIsWrittenInPlaceAndNeverLeftHalfWritten)

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "TextEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+
+namespace quillery {
+
+// The text of one profile (INI) file held in memory: read once, it answers
+// any number of reads and takes any number of writes and erasures, and gives
+// the bytes that the file then holds. The rules of reading and writing are
+// those of ProfileFile (ProfileFile.h): a document that takes a series of
+// writes and erasures ends with the bytes that the file would hold after the
+// same series done one by one on the file, and reads as that file would after
+// each step. Reads split the text into lines only as far as the section they
+// look for; the first look-up by key in a section indexes the section's keys,
+// and every look-up after it costs the same whatever the section's size. A
+// write or an erasure splits the whole text once.
+class ProfileDocument {
+public:
+    // The document of a file holding `bytes` (empty for an absent file).
+    // `lastSeen` is the encoding of non-ASCII text written into a file of
+    // plain ASCII: that of the file as it was last seen, so that a
+    // Windows-1252 file stays one when its only non-ASCII entries are erased
+    // and written again.
+    ProfileDocument(QByteArray bytes, TextEncoding lastSeen);
+    ~ProfileDocument();
+
+    ProfileDocument(ProfileDocument&& other) noexcept;
+    ProfileDocument& operator=(ProfileDocument&& other) noexcept;
+    ProfileDocument(const ProfileDocument&) = delete;
+    ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+    // The value of `key` in `section`, or `defaultValue` when either is absent.
+    [[nodiscard]] QString readString(const QString& section, const QString& key,
+                                     const QString& defaultValue) const;
+
+    // The key names the section holds, in file order, each name once (with the
+    // spelling of its first appearance).
+    [[nodiscard]] QStringList readSectionKeys(const QString& section) const;
+
+    // The number of key names that readSectionKeys() gives.
+    [[nodiscard]] qsizetype keyCount(const QString& section) const;
+
+    // Calls `visit(key, value)` for each key name the section holds, in file
+    // order, with the spelling of its first appearance and the value that
+    // readString() gives for it: readSectionKeys() and the read of each key
+    // in one pass. `key` is valid during the call only.
+    void forEachEntry(const QString& section,
+                      const std::function<void(QStringView key, QString value)>& visit) const;
+
+    // Stores one entry.
+    void writeString(const QString& section, const QString& key, const QString& value);
+
+    // Removes every section named `section` with all its entries. Returns
+    // whether there was one.
+    bool eraseSection(const QString& section);
+
+    // Whether a write, or an erasure that removed a section, changed the
+    // document since it was read: only then is there something to write
+    // back. A write counts even when it left every byte as it was, as
+    // writing a file does.
+    [[nodiscard]] bool isModified() const;
+
+    // The encoding of the document's non-ASCII text, as the file that holds
+    // toBytes() is read.
+    [[nodiscard]] TextEncoding encoding() const;
+
+    // The bytes of the file that holds the document.
+    [[nodiscard]] QByteArray toBytes() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+} // namespace quillery
