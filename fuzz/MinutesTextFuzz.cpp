@@ -1,7 +1,9 @@
 // The viewer's reading of a whole minutes file: any bytes give the text up
 // to the first zero byte, every byte kept, read as UTF-8 when the whole file
 // is valid UTF-8 and as Windows-1252 otherwise; reading the same bytes from
-// a file gives the same text.
+// a file gives the same text. The text as the view takes it, in pieces of
+// paragraphs, has the same lines, whatever the length of a paragraph, also
+// where a piece ends.
 
 #include "FuzzSupport.h"
 #include "MinutesText.h"
@@ -12,9 +14,60 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 using namespace quillery;
 using namespace quillery::fuzz;
+
+namespace {
+
+constexpr QChar LineSeparator(QChar::LineSeparator);
+
+// `text` with every line end as one line feed: CR LF, CR or LF alone, and a
+// line separator, which a view shows as a line end too. Left out of the
+// coverage that guides the fuzzer: it adds none of the code under test, and
+// takes long on a megabyte when traced.
+__attribute__((no_sanitize("coverage"))) QString withLineFeeds(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    while (from != end) {
+        const char16_t c = *from++;
+        if (c == u'\r' && from != end && *from == u'\n')
+            ++from;
+        *to++ = c == u'\r' || c == QChar::LineSeparator ? u'\n' : c;
+    }
+    out.truncate(to - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+// forEachShownPiece() holds the lines of `text`, the text of `bytes`, in
+// pieces that each end a paragraph, none of them empty.
+void checkShownPieces(const QByteArray& bytes, const QString& text, qsizetype paragraphLength)
+{
+    std::vector<QString> pieces;
+    forEachShownPiece(bytes, paragraphLength,
+                      [&pieces](QString&& piece) { pieces.push_back(std::move(piece)); });
+    FUZZ_CHECK(text.isEmpty() == pieces.empty());
+    QString shown;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        FUZZ_CHECK(!piece.isEmpty());
+        FUZZ_CHECK(!piece.contains(u'\r'));
+        // A piece after it starts a paragraph of its own; the last one may
+        // end in the last line without a line end.
+        if (i + 1 < pieces.size())
+            FUZZ_CHECK(piece.back() == u'\n');
+        else
+            FUZZ_CHECK(piece.back() != LineSeparator || text.back() == LineSeparator);
+        shown += piece;
+    }
+    FUZZ_CHECK(withLineFeeds(shown) == withLineFeeds(text));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,6 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.toUtf8() == shown);
     } else {
         FUZZ_CHECK(text == fromWindows1252(shown));
+    }
+
+    for (const qsizetype paragraphLength : {1, 7, 4096})
+        checkShownPieces(bytes, text, paragraphLength);
+    // Inputs that start with a record separator, which neither encoding
+    // reads apart, once more behind one long line that puts them where the
+    // view's first piece (a megabyte) would end, at the input's second byte
+    // or later: the piece ends after the next line feed. Only these: a
+    // megabyte takes long to check.
+    if (size >= 2 && data[0] == 0x1e) {
+        const qsizetype pieceBytes = 1024 * 1024;
+        const QByteArray filled =
+            QByteArray(pieceBytes - 1 - data[1] % qsizetype(size), 'a') + bytes;
+        checkShownPieces(filled, minutesText(filled), 4096);
     }
 
     const QString path = scratchFolder() + QStringLiteral("/minutes.mnt");

@@ -10,6 +10,7 @@
 #include "DialogService.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
+#include "LineSelection.h"
 #include "MinutesListing.h"
 #include "MinutesText.h"
 #include "PrinterDevice.h"
@@ -96,6 +97,7 @@ void TForm1::CreateControls()
 
     Memo1 = place(new QPlainTextEdit(ClientArea), "Memo1", 1, 28, 541, 351);
     wrapLongRunsInLinearTime(*Memo1);
+    selectLinesOnTripleClick(*Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFont(designedFont(QStringLiteral("Tahoma"), 9));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

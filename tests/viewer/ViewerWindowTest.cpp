@@ -8,6 +8,7 @@
 #include "TextFile.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 
 using namespace quillery;
 using quillery::test::press;
@@ -240,6 +242,35 @@ TEST_F(ViewerWindow, AFileOfManyLinesIsShownAsAViewOfOneParagraphForEachLine)
     EXPECT_EQ(test::drawnLines(*view), lines);
     EXPECT_EQ(displayedLines(*view), test::texts(lines));
     EXPECT_EQ(view->document()->lineCount(), bare.document()->lineCount());
+}
+
+// The view holds many lines of the file in one paragraph; a triple click
+// still takes one line of the file, as in a view of one paragraph a line.
+TEST_F(ViewerWindow, ATripleClickInTheViewSelectsOneLineOfTheFile)
+{
+    dir.write(QStringLiteral("031202.mnt"), manyLines(200));
+    start();
+    press(form1->Form3->Button1);
+    QPlainTextEdit* view = form1->Memo1;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+    ASSERT_LT(view->document()->blockCount(), 20);
+
+    QTextCursor line3(view->document());
+    line3.setPosition(int(view->toPlainText().indexOf(QStringLiteral("Line 3\n"))) + 2);
+    const QPoint point = view->cursorRect(line3).center();
+    QWidget* viewport = view->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+
+    EXPECT_EQ(view->textCursor().selectedText(),
+              QStringLiteral("Line 3") + QChar(QChar::LineSeparator));
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Line 3\n"));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ViewerWindow, TodaysMissingFileGivesTheMessageOfTheWayOfChoosing)
