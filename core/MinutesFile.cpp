@@ -13,78 +13,237 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace quillery {
 
 namespace {
 
-class LineWriter {
+// The minutes file's text as characters, for formatMinutesText().
+class TextOut {
 public:
-    explicit LineWriter(qsizetype expectedSize) { m_text.reserve(expectedSize); }
-
-    // A one-line item: a line break that slipped into a one-line value would
-    // end the line early and break the file's CR LF rule.
-    void line(const QString& text)
-    {
-        m_text += lineBreaksToSpaces(text);
-        m_text += QLatin1String("\r\n");
-    }
-    void line(const char* text = "")
-    {
-        m_text += QLatin1String(text);
-        m_text += QLatin1String("\r\n");
-    }
-    void field(const char* label, const QString& value)
-    {
-        m_text += QLatin1String(label);
-        line(value);
-    }
-    // Notes take one line per paragraph, whatever line ends they hold.
-    void notes(const QString& text)
+    void append(QStringView text) { m_text.append(text); }
+    void append(QLatin1String text) { m_text.append(text); }
+    // `text` with each of its line ends (CR LF, a lone CR, a lone LF) as
+    // CR LF.
+    void appendLines(QStringView text)
     {
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
                 continue;
-            m_text.append(QStringView(text).sliced(start, i - start));
+            m_text.append(text.sliced(start, i - start));
             m_text += QLatin1String("\r\n");
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
-        m_text.append(QStringView(text).sliced(start));
-        m_text += QLatin1String("\r\n");
+        m_text.append(text.sliced(start));
     }
 
-    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] const QString& text() const { return m_text; }
 
 private:
     QString m_text;
 };
 
-// Room for the fixed lines and every value, each a little larger once its
-// line ends are CR LF.
-qsizetype expectedSize(const MinutesContent& m)
-{
-    qsizetype size = 1024 + m.safetyNotes.size() * 2;
-    for (const MinutesContent::Attendee& attendee : m.attendees)
-        size += 64 + attendee.name.size() * 2 + attendee.notes.size() * 2;
-    return size;
-}
+// The minutes file's text in UTF-8, byte for byte as encodeText() makes it
+// of the TextOut text, written to `file` through one small buffer as its
+// pieces come: a long meeting never stands in memory a second time, in
+// characters or in bytes, on its way to the disk. ASCII, nearly all of any
+// minutes, is copied several characters a step; any other character goes
+// through encodeText() with the run it stands in.
+class Utf8Stream {
+public:
+    explicit Utf8Stream(AtomicFileWriter& file)
+        : m_file(file)
+        , m_buffer(Capacity, Qt::Uninitialized)
+        , m_bytes(m_buffer.data())
+    {
+    }
+
+    void append(QStringView text) { put<false>(text); }
+    void append(QLatin1String text)
+    {
+        // The file's own labels and line ends.
+        const QByteArrayView bytes(text.data(), text.size());
+        if (isAscii(bytes) && !bytes.contains('\0')) {
+            write(bytes);
+            return;
+        }
+        put<false>(QString(text));
+    }
+    // As TextOut::appendLines().
+    void appendLines(QStringView text) { put<true>(text); }
+    // Writes what the buffer still holds.
+    void finish() { flush(); }
+
+private:
+    static constexpr qsizetype Capacity = 64 * 1024;
+    static constexpr qsizetype Step = 16;
+
+    // How many of the Step characters at `text` are, from the first on,
+    // each written as the one byte of the same value: ASCII, not zero (zero
+    // characters are never written), and no line end where line ends become
+    // CR LF. A fixed count and no early exit let the compiler test them all
+    // at once.
+    template <bool Lines>
+    static qsizetype plainPrefix(const char16_t* text)
+    {
+        unsigned char other[Step];
+        for (qsizetype k = 0; k < Step; ++k) {
+            const char16_t c = text[k];
+            bool odd = char16_t(c - 1) >= 0x7F;
+            if constexpr (Lines)
+                odd |= (c == u'\n') | (c == u'\r');
+            other[k] = odd;
+        }
+        quint64 words[Step / 8];
+        std::memcpy(words, other, Step);
+        for (qsizetype i = 0; i < Step / 8; ++i) {
+            if (words[i] == 0)
+                continue;
+            const bool little = std::endian::native == std::endian::little;
+            const int bit = little ? std::countr_zero(words[i]) : std::countl_zero(words[i]);
+            return i * 8 + bit / 8;
+        }
+        return Step;
+    }
+
+    template <bool Lines>
+    void put(QStringView text)
+    {
+        const char16_t* at = text.utf16();
+        const char16_t* const end = at + text.size();
+        while (end - at >= Step) {
+            if (Capacity - m_used < Step)
+                flush();
+            // The whole step is copied, through a local array that nothing
+            // else can alias so that it goes at once, and as much of it kept
+            // as is plain; what follows is written over the rest.
+            char step[Step];
+            for (qsizetype k = 0; k < Step; ++k)
+                step[k] = char(at[k]);
+            std::memcpy(m_bytes + m_used, step, Step);
+            const qsizetype plain = plainPrefix<Lines>(at);
+            m_used += plain;
+            at += plain;
+            if (plain < Step)
+                at = putOne<Lines>(at, end);
+        }
+        while (at != end)
+            at = putOne<Lines>(at, end);
+    }
+
+    // Writes the character at `at`, or the line end or run of non-ASCII
+    // characters that starts there; returns where the next one starts.
+    template <bool Lines>
+    const char16_t* putOne(const char16_t* at, const char16_t* end)
+    {
+        const char16_t c = *at;
+        if (c == 0)
+            return at + 1;
+        if (Capacity - m_used < 2)
+            flush();
+        if (Lines && (c == u'\n' || c == u'\r')) {
+            m_bytes[m_used++] = '\r';
+            m_bytes[m_used++] = '\n';
+            ++at;
+            if (c == u'\r' && at != end && *at == u'\n')
+                ++at;
+            return at;
+        }
+        if (c < 0x80) {
+            m_bytes[m_used++] = char(c);
+            return at + 1;
+        }
+        // A run goes to the encoder whole: a pair of surrogates, never
+        // parted by an ASCII character, stays together.
+        const char16_t* runEnd = at + 1;
+        while (runEnd != end && *runEnd >= 0x80)
+            ++runEnd;
+        write(encodeText(QStringView(at, runEnd), TextEncoding::Utf8));
+        return runEnd;
+    }
+
+    void write(QByteArrayView bytes)
+    {
+        if (bytes.size() > Capacity - m_used) {
+            flush();
+            if (bytes.size() > Capacity) {
+                m_file.write(bytes);
+                return;
+            }
+        }
+        std::memcpy(m_bytes + m_used, bytes.data(), size_t(bytes.size()));
+        m_used += bytes.size();
+    }
+
+    void flush()
+    {
+        m_file.write(QByteArrayView(m_bytes, m_used));
+        m_used = 0;
+    }
+
+    AtomicFileWriter& m_file;
+    QByteArray m_buffer;
+    char* m_bytes;
+    qsizetype m_used = 0;
+};
+
+// Puts the lines of the minutes file together in `Out`: a TextOut, or a
+// Utf8Stream on its way to the file.
+template <typename Out>
+class LineWriter {
+public:
+    explicit LineWriter(Out& out)
+        : m_out(out)
+    {
+    }
+
+    // A one-line item: a line break that slipped into a one-line value would
+    // end the line early and break the file's CR LF rule.
+    void line(const QString& text)
+    {
+        m_out.append(lineBreaksToSpaces(text));
+        m_out.append(QLatin1String("\r\n"));
+    }
+    void line(const char* text = "")
+    {
+        m_out.append(QLatin1String(text));
+        m_out.append(QLatin1String("\r\n"));
+    }
+    void field(const char* label, const QString& value)
+    {
+        m_out.append(QLatin1String(label));
+        line(value);
+    }
+    // Notes take one line per paragraph, whatever line ends they hold.
+    void notes(const QString& text)
+    {
+        m_out.appendLines(text);
+        m_out.append(QLatin1String("\r\n"));
+    }
+
+private:
+    Out& m_out;
+};
 
 QByteArray closingLines()
 {
     return QByteArray(ClosingHeading) + "\r\n" + ClosingUnderline + "\r\n";
 }
 
-} // namespace
-
-QString formatMinutesText(const MinutesContent& m)
+template <typename Out>
+void formatInto(Out& text, const MinutesContent& m)
 {
-    LineWriter out(expectedSize(m));
+    LineWriter<Out> out(text);
     out.field("Meeting Minutes for ", m.company);
     out.line("=====================================================");
     out.line();
@@ -131,16 +290,24 @@ QString formatMinutesText(const MinutesContent& m)
     for (const MinutesContent::Attendee& attendee : m.attendees) {
         out.line(QStringLiteral("- ") + attendee.name + QLatin1Char('-'));
         out.line("===============");
-        out.notes(attendee.notes);
+        out.notes(attendee.notes.text());
         out.line();
     }
     out.line("Health and Saftey Issues");
     out.line("============================");
-    out.notes(m.safetyNotes);
+    out.notes(m.safetyNotes.text());
     out.line();
     out.line(ClosingHeading);
     out.line(ClosingUnderline);
-    return out.text();
+}
+
+} // namespace
+
+QString formatMinutesText(const MinutesContent& m)
+{
+    TextOut text;
+    formatInto(text, m);
+    return text.text();
 }
 
 QByteArray formatMinutes(const MinutesContent& m)
@@ -148,52 +315,176 @@ QByteArray formatMinutes(const MinutesContent& m)
     return encodeText(formatMinutesText(m), TextEncoding::Utf8);
 }
 
+namespace {
+
+// commentsOf() of a file that is read a piece at a time. Each window given
+// to add() starts with the last bytes of the one before it, as many as the
+// closing lines hold (fewer only at the start of the file), then the next
+// piece: a heading that one piece cuts off is found whole in the next.
+class CommentsScan {
+public:
+    // Looks at `window`, whose first `known` bytes ended the window before.
+    void add(QByteArrayView window, qsizetype known)
+    {
+        if (m_many)
+            return;
+        if (m_found)
+            m_comments += window.sliced(known);
+        // The heading stands on a line of its own. Notes and comments may
+        // hold the same two lines, and then nothing in the file tells which
+        // pair is the editor's: the comments are known only when the pair is
+        // there once.
+        const qsizetype size = m_closing.size();
+        for (qsizetype at = std::max<qsizetype>(0, known - size + 1);
+             (at = window.indexOf(m_closing, at)) >= 0; ++at) {
+            // At the window's very start only where the file starts: a
+            // window that goes on from another holds a whole heading there
+            // only when the one before held it too.
+            if (at > 0 && window[at - 1] != '\n')
+                continue;
+            if (m_found) {
+                m_many = true;
+                m_comments.clear();
+                return;
+            }
+            m_found = true;
+            m_comments = window.sliced(at + size).toByteArray();
+        }
+    }
+
+    [[nodiscard]] std::optional<QByteArray> comments() const
+    {
+        if (!m_found || m_many)
+            return std::nullopt;
+        return m_comments;
+    }
+
+    [[nodiscard]] qsizetype overlap() const { return m_closing.size(); }
+
+private:
+    const QByteArray m_closing = closingLines();
+    bool m_found = false;
+    bool m_many = false;
+    QByteArray m_comments;
+};
+
+// What a save needs to know of the day's file.
+struct DayFile {
+    TextEncoding encoding = TextEncoding::Utf8;
+    std::optional<QByteArray> comments; // commentsOf() the file
+};
+
+// Bytes of the day's file read at a time: the same small buffer serves the
+// whole of a long meeting's file, which is never held whole just to be
+// looked at.
+constexpr qsizetype DayFilePiece = 64 * 1024;
+
+// Reads `file` through from where it stands, for what DayFile holds.
+DayFile readDayFile(CheckedFile& file)
+{
+    EncodingDetector encoding;
+    CommentsScan comments;
+    QByteArray buffer(comments.overlap() + DayFilePiece, Qt::Uninitialized);
+    qsizetype known = 0;
+    for (;;) {
+        const qsizetype read = file.read(buffer.data() + known, DayFilePiece);
+        if (read == 0)
+            break;
+        encoding.add(QByteArrayView(buffer.constData() + known, read));
+        comments.add(QByteArrayView(buffer.constData(), known + read), known);
+        const qsizetype keep = std::min(comments.overlap(), known + read);
+        std::memmove(buffer.data(), buffer.constData() + known + read - keep, size_t(keep));
+        known = keep;
+    }
+    return {encoding.encoding(), comments.comments()};
+}
+
+} // namespace
+
 std::optional<QByteArray> commentsOf(const QByteArray& file)
 {
-    // The heading stands on a line of its own. Notes and comments may hold
-    // the same two lines, and then nothing in the file tells which pair is
-    // the editor's: the comments are known only when the pair is there once.
-    const QByteArray closing = closingLines();
-    std::optional<QByteArray> comments;
-    qsizetype at = 0;
-    while ((at = file.indexOf(closing, at)) >= 0) {
-        if (at == 0 || file.at(at - 1) == '\n') {
-            if (comments)
-                return std::nullopt;
-            comments = file.sliced(at + closing.size());
-        }
-        at += 1;
-    }
-    return comments;
+    CommentsScan scan;
+    scan.add(file, 0);
+    return scan.comments();
 }
 
 namespace {
 
-// The new file's bytes, and whether the old file must be kept beside it:
-// when its comments are not known, or cannot keep their bytes.
+// The minutes that a save writes come as their text or as the content that
+// formatMinutesText() makes the text of; either is written in UTF-8 as it is
+// put together. The whole text is made only for the saves that look at all
+// of it, over a Windows-1252 day's file or in place.
+QString wholeText(const QString& minutes)
+{
+    return minutes;
+}
+
+QString wholeText(const MinutesContent& minutes)
+{
+    return formatMinutesText(minutes);
+}
+
+void writeText(Utf8Stream& out, const QString& minutes)
+{
+    out.append(minutes);
+}
+
+void writeText(Utf8Stream& out, const MinutesContent& minutes)
+{
+    formatInto(out, minutes);
+}
+
+// The new file: `bytes` whole where the day's file was Windows-1252,
+// otherwise the minutes in UTF-8 followed by `tail`.
 struct NewFile {
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
+    QByteArray tail;
+    // The old file must be kept beside: its comments are not known, or
+    // cannot keep their bytes.
     bool keepOld = false;
 };
 
-NewFile newFileOver(const QByteArray& previous, const QString& minutes)
+template <typename Minutes>
+NewFile newFileOver(const DayFile& day, const Minutes& minutes)
 {
-    const TextEncoding old = encodingOf(previous);
-    const std::optional<QByteArray> comments = commentsOf(previous);
-    if (old == TextEncoding::Windows1252 && canEncode(minutes, old)) {
+    const TextEncoding old = day.encoding;
+    const std::optional<QByteArray>& comments = day.comments;
+    if (old == TextEncoding::Utf8)
+        return {std::nullopt, comments.value_or(QByteArray()), !comments};
+    const QString text = wholeText(minutes);
+    if (canEncode(text, old)) {
         // The new minutes in the old file's encoding keep the readers'
         // comments byte for byte and the file in one encoding, unless the
         // whole would then read as UTF-8.
-        QByteArray bytes = encodeText(minutes, old) + comments.value_or(QByteArray());
+        QByteArray bytes = encodeText(text, old) + comments.value_or(QByteArray());
         if (encodingOf(bytes) == old)
-            return {bytes, !comments};
+            return {std::move(bytes), {}, !comments};
     }
-    QByteArray bytes = encodeText(minutes, TextEncoding::Utf8);
-    if (comments) {
-        bytes += old == TextEncoding::Utf8 ? *comments
-                                           : encodeText(decodeText(*comments, old), TextEncoding::Utf8);
+    QByteArray bytes = encodeText(text, TextEncoding::Utf8);
+    if (comments)
+        bytes += encodeText(decodeText(*comments, old), TextEncoding::Utf8);
+    return {std::move(bytes), {}, true};
+}
+
+template <typename Minutes>
+QByteArray wholeFile(const NewFile& file, const Minutes& minutes)
+{
+    if (file.bytes)
+        return *file.bytes;
+    return encodeText(wholeText(minutes), TextEncoding::Utf8) + file.tail;
+}
+
+template <typename Minutes>
+void writeNewFile(AtomicFileWriter& writer, const NewFile& file, const Minutes& minutes)
+{
+    if (file.bytes) {
+        writer.write(*file.bytes);
+        return;
     }
-    return {bytes, !comments || old != TextEncoding::Utf8};
+    Utf8Stream out(writer);
+    writeText(out, minutes);
+    out.finish();
+    writer.write(file.tail);
 }
 
 // Keeps `previous` beside `path` under a name no file has yet: path.bak,
@@ -215,9 +506,8 @@ QString keepBackup(const QString& path, const QByteArray& previous)
     }
 }
 
-} // namespace
-
-void saveMinutes(const QString& path, const QString& minutes)
+template <typename Minutes>
+void save(const QString& path, const Minutes& minutes)
 {
     if (isPathTooLong(path))
         throw UserError(QStringLiteral("Invalid filename"));
@@ -228,13 +518,16 @@ void saveMinutes(const QString& path, const QString& minutes)
     // viewer until the new one has taken its place, so that a comment cannot
     // be appended to it in between and lost.
     std::optional<CheckedFile> old;
-    QByteArray previous;
-    NewFile file{encodeText(minutes, TextEncoding::Utf8)};
+    NewFile file;
     if (QFileInfo::exists(path)) {
         old.emplace(path, "r+b", FileLock::Exclusive);
-        previous = old->readRest();
-        file = newFileOver(previous, minutes);
+        file = newFileOver(readDayFile(*old), minutes);
     }
+    // The old file's bytes, for the few saves that keep or restore them.
+    auto previous = [&] {
+        old->seekToStart();
+        return old->readRest();
+    };
 
     std::optional<AtomicFileWriter> writer;
     try {
@@ -244,17 +537,17 @@ void saveMinutes(const QString& path, const QString& minutes)
         // place, under its lock, and is back as it was if that fails.
         if (!old || file.keepOld)
             throw;
-        rewriteInPlace(*old, previous, file.bytes);
+        rewriteInPlace(*old, previous(), wholeFile(file, minutes));
         return;
     }
-    writer->write(file.bytes);
+    writeNewFile(*writer, file, minutes);
     writer->sync();
     // The old file is kept beside only once the new one is safely on the
     // disk, and taken away again if the new one cannot take its place: after
     // a failure the folder holds what it held before.
     QString backup;
     if (old && file.keepOld)
-        backup = keepBackup(path, previous);
+        backup = keepBackup(path, previous());
 #ifdef _WIN32
     // Windows replaces no file that is open; the lock ends a moment early.
     old.reset();
@@ -266,6 +559,18 @@ void saveMinutes(const QString& path, const QString& minutes)
             QFile::remove(backup);
         throw;
     }
+}
+
+} // namespace
+
+void saveMinutes(const QString& path, const QString& minutes)
+{
+    save(path, minutes);
+}
+
+void saveMinutes(const QString& path, const MinutesContent& minutes)
+{
+    save(path, minutes);
 }
 
 } // namespace quillery

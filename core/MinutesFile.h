@@ -5,10 +5,37 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillery {
+
+// Notes as a minutes file takes them: plain text, paragraphs separated by
+// "\n". They are the text itself, or a way to fetch it that the file's writer
+// calls once it comes to them: the editor's window hands over its notes
+// editors so, and the notes of a long meeting are copied out of them one
+// attendee at a time, never all at once.
+class MinutesNotes {
+public:
+    MinutesNotes() = default;
+    // Text stands for itself.
+    MinutesNotes(QString text)
+        : m_text(std::move(text))
+    {
+    }
+    explicit MinutesNotes(std::function<QString()> fetch)
+        : m_fetch(std::move(fetch))
+    {
+    }
+
+    [[nodiscard]] QString text() const { return m_fetch ? m_fetch() : m_text; }
+
+private:
+    QString m_text;
+    std::function<QString()> m_fetch;
+};
 
 // What one day's minutes hold, as the editor's window shows it at the moment
 // of saving.
@@ -19,7 +46,7 @@ struct MinutesContent {
     };
     struct Attendee {
         QString name;
-        QString notes; // plain text, paragraphs separated by "\n"
+        MinutesNotes notes;
     };
 
     QString company;
@@ -36,7 +63,7 @@ struct MinutesContent {
     QString productionActual;
     // The first attendee, then the others in the order they were added.
     std::vector<Attendee> attendees;
-    QString safetyNotes; // plain text, paragraphs separated by "\n"
+    MinutesNotes safetyNotes;
 };
 
 // The lines that close the editor's part of a minutes file; readers'
@@ -77,5 +104,10 @@ inline constexpr auto ClosingUnderline = "============================";
 // error messages; a path the platform cannot name gives "Invalid filename"
 // before anything is touched.
 void saveMinutes(const QString& path, const QString& minutes);
+
+// saveMinutes(path, formatMinutesText(minutes)), with the same file, backups
+// and errors; the text is put together as it is written, so a long meeting
+// is not held in memory a second time.
+void saveMinutes(const QString& path, const MinutesContent& minutes);
 
 } // namespace quillery

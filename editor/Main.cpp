@@ -9,6 +9,7 @@
 #include "DesignedPlace.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "LineBreaks.h"
 #include "MailServerSettings.h"
 #include "MailSignIn.h"
 #include "MinutesListing.h"
@@ -126,20 +127,14 @@ void fillPage(QWidget* page, QWidget* notes)
 // one, and the minutes keep the characters as they were typed or pasted.
 QString notesText(const QTextEdit* notes)
 {
-    QString text = notes->document()->toRawText();
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case 0xfdd0: // the start and the end of a frame, such as a pasted table
-        case 0xfdd1:
-            c = QLatin1Char('\n');
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
+    return documentBreaksToLineFeeds(notes->document()->toRawText());
+}
+
+// The notes of a notes editor, copied out when the minutes file comes to
+// them.
+MinutesNotes notesOf(const QTextEdit* notes)
+{
+    return MinutesNotes([notes] { return notesText(notes); });
 }
 
 const QString GoalTooltip = QStringLiteral("This value is set in the options window");
@@ -454,7 +449,7 @@ void TForm1::Button1Click()
 {
     if (CheckBox1->isChecked())
         MailNewestMinutes();
-    saveMinutes(OutputFilePath, formatMinutesText(GatherMinutes()));
+    saveMinutes(OutputFilePath, GatherMinutes());
     QuitApplication();
 }
 
@@ -478,12 +473,12 @@ MinutesContent TForm1::GatherMinutes() const
     minutes.salesActual = Edit10->text();
     minutes.productionGoal = Edit11->text();
     minutes.productionActual = Edit12->text();
-    minutes.attendees.push_back({PageControl2->tabText(0), notesText(AddictRichEdit1)});
+    minutes.attendees.push_back({PageControl2->tabText(0), notesOf(AddictRichEdit1)});
     for (int i = 0; i < AttendeeCount; ++i) {
         minutes.attendees.push_back({PageControl2->tabText(PageControl2->indexOf(AttendeePages[i])),
-                                     notesText(AttendeeEditors[i])});
+                                     notesOf(AttendeeEditors[i])});
     }
-    minutes.safetyNotes = notesText(AddictRichEdit2);
+    minutes.safetyNotes = notesOf(AddictRichEdit2);
     return minutes;
 }
 

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -112,6 +113,9 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
                 throw;
         }
     }
+    // Writers hand over their bytes in large pieces: each goes to the system
+    // as it is, not copied through the stream's small buffer first.
+    std::setvbuf(m_file->stream(), nullptr, _IONBF, 0);
 }
 
 AtomicFileWriter::~AtomicFileWriter()

@@ -27,6 +27,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // Hands `bytes` to the system as they are, unbuffered: callers write
+    // large pieces.
     void write(QByteArrayView bytes);
     // Flushes the bytes and syncs them to the disk; commit() does it too.
     // Every error of a write shows here at the latest.

@@ -90,6 +90,15 @@ QByteArray CheckedFile::readRest()
     return bytes;
 }
 
+qsizetype CheckedFile::read(char* buffer, qsizetype size)
+{
+    errno = 0;
+    const size_t n = std::fread(buffer, 1, size_t(size), m_file);
+    if (n < size_t(size) && std::ferror(m_file))
+        fail(lastErrorOr(EIO));
+    return qsizetype(n);
+}
+
 void CheckedFile::seekToStart()
 {
     errno = 0;

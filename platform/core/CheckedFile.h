@@ -45,6 +45,9 @@ public:
     void write(QByteArrayView bytes);
     // Everything from the current place to the end of the file.
     [[nodiscard]] QByteArray readRest();
+    // Reads up to `size` bytes from the current place into `buffer`, fewer
+    // only at the end of the file; returns how many.
+    [[nodiscard]] qsizetype read(char* buffer, qsizetype size);
     // Moves to the start or the end (between reading and writing a stream
     // needs a move).
     void seekToStart();

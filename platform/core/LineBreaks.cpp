@@ -26,4 +26,35 @@ QString lineBreaksToSpaces(QStringView text)
     return oneLine;
 }
 
+namespace {
+
+// The character that stands for `c` in plain text: "\n" for a document's
+// break, `c` itself otherwise. Each break is one of two pairs that differ
+// only in the lowest bit.
+constexpr char16_t plainCharacter(char16_t c)
+{
+    const char16_t pair = c & 0xFFFE;
+    return pair == QChar::LineSeparator || pair == 0xFDD0 ? u'\n' : c;
+}
+
+static_assert(plainCharacter(QChar::ParagraphSeparator) == u'\n' && plainCharacter(0xFDD1) == u'\n'
+              && plainCharacter(0x2027) == 0x2027 && plainCharacter(0xFDD2) == 0xFDD2);
+
+} // namespace
+
+QString documentBreaksToLineFeeds(QString text)
+{
+    // Eight characters a step with no branch, which the compiler does at
+    // once: the notes of a long meeting are most of what the editor saves.
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const end = c + text.size();
+    for (; end - c >= 8; c += 8) {
+        for (int k = 0; k < 8; ++k)
+            c[k] = plainCharacter(c[k]);
+    }
+    for (; c != end; ++c)
+        *c = plainCharacter(*c);
+    return text;
+}
+
 } // namespace quillery

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 namespace quillery {
 
@@ -44,8 +45,20 @@ QString decodeUtf8(QByteArrayView bytes, bool* valid)
 
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // A whole day's file is looked at before every save: 32 bytes a step,
+    // their high bits gathered in one word, so the loop never waits on a
+    // byte-by-byte test.
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 32; at += 32) {
+        quint64 words[4];
+        std::memcpy(words, at, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & HighBits) != 0)
+            return false;
+    }
+    for (; at != end; ++at) {
+        if (static_cast<unsigned char>(*at) >= 0x80)
             return false;
     }
     return true;
@@ -53,10 +66,60 @@ bool isAscii(QByteArrayView bytes)
 
 TextEncoding encodingOf(QByteArrayView bytes)
 {
+    // Qt's check takes the decoder's rules without making the characters.
+    return isAscii(bytes) || bytes.isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+namespace {
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+void EncodingDetector::add(QByteArrayView bytes)
+{
+    if (!m_valid)
+        return;
+    if (m_cutSize > 0) {
+        // The character cut off takes the continuation bytes that start this
+        // piece, as many as a character can hold; it is checked once a byte
+        // that cannot continue it follows, or it is as long as any can be.
+        const qsizetype longest = sizeof m_cut;
+        while (!bytes.isEmpty() && m_cutSize < longest && isContinuation(bytes.front())) {
+            m_cut[m_cutSize++] = bytes.front();
+            bytes = bytes.sliced(1);
+        }
+        if (bytes.isEmpty() && m_cutSize < longest)
+            return;
+        m_valid = QByteArrayView(m_cut, m_cutSize).isValidUtf8();
+        m_cutSize = 0;
+        if (!m_valid)
+            return;
+    }
     if (isAscii(bytes))
-        return TextEncoding::Utf8;
-    bool valid = false;
-    (void)decodeUtf8(bytes, &valid);
+        return;
+    // A character whose first byte is among the last three may go on in
+    // the next piece: it waits for that.
+    qsizetype end = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const char byte = bytes[bytes.size() - back];
+        if (isContinuation(byte))
+            continue;
+        if (static_cast<unsigned char>(byte) >= 0xC0)
+            end = bytes.size() - back;
+        break;
+    }
+    m_cutSize = bytes.size() - end;
+    std::memcpy(m_cut, bytes.data() + end, size_t(m_cutSize));
+    m_valid = bytes.first(end).isValidUtf8();
+}
+
+TextEncoding EncodingDetector::encoding() const
+{
+    const bool valid = m_valid && QByteArrayView(m_cut, m_cutSize).isValidUtf8();
     return valid ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 

@@ -20,6 +20,21 @@ enum class TextEncoding { Utf8, Windows1252 };
 // Whether `bytes` hold only ASCII, so that either encoding reads them alike.
 [[nodiscard]] bool isAscii(QByteArrayView bytes);
 
+// encodingOf() for bytes that come a piece at a time, as a file read in
+// chunks does: after add() of every piece in turn, encoding() is
+// encodingOf() of all of them together. Nothing of the pieces is kept but
+// the start of a character that one cuts off.
+class EncodingDetector {
+public:
+    void add(QByteArrayView bytes);
+    [[nodiscard]] TextEncoding encoding() const;
+
+private:
+    char m_cut[4] = {};
+    qsizetype m_cutSize = 0;
+    bool m_valid = true;
+};
+
 // The characters that `bytes` mean in `encoding`, every one of them: a
 // leading byte-order mark is kept as U+FEFF. Invalid UTF-8 gives replacement
 // characters; every byte has a Windows-1252 character (the five bytes that

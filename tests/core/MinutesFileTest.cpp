@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
 #include "MinutesFile.h"
+#include "TextEncoding.h"
 #include "TextFile.h"
 #include "TempDir.h"
 #include "Tmpfs.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quillery;
@@ -345,5 +347,115 @@ TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
         EXPECT_EQ(file.count('\r'), file.count("\r\n")) << c.name << ": no lone CR";
         EXPECT_EQ(file.count('\n'), file.count("\r\n")) << c.name << ": no lone LF";
         EXPECT_FALSE(file.contains("\xe2\x80\xa8") || file.contains("\xe2\x80\xa9")) << c.name;
+    }
+}
+
+// What the editor saves is put together and encoded as it is written; the
+// file holds byte for byte what formatMinutes() makes of the same minutes,
+// whatever characters, line ends and lengths the notes and values hold, and
+// whether the notes are given or fetched.
+TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
+{
+    QString lineEndsEverywhere;
+    for (int length = 0; length < 40; ++length)
+        lineEndsEverywhere += QString(length, QLatin1Char('x')) + (length % 3 == 0 ? u'\r' : u'\n');
+    const QChar zero(0);
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"plain ASCII lines",
+         QStringLiteral("Reviewed the schedule for line 3.\nParts due Friday.\n")},
+        {"every kind of line end", QStringLiteral("a\r\nb\rc\nd\r\r\ne\n\rf\r")},
+        {"line ends at every place of a step", lineEndsEverywhere},
+        {"zero characters",
+         QStringLiteral("a") + zero + QStringLiteral("b\r") + zero + QStringLiteral("\nc") + zero},
+        {"other characters among ASCII",
+         QString(15, QLatin1Char('x')) + QStringLiteral("\u00e9") + QString(16, QLatin1Char('y')) +
+             QStringLiteral("\u20ac\u00a0caf\u00e9\nJ\u00fcrgen \U0001F600")},
+        {"a pair of surrogates across a step",
+         QString(15, QLatin1Char('x')) + QStringLiteral("\U0001F600 end")},
+        {"lone surrogates", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") +
+                                QChar(0xDE00) + QStringLiteral("\n") + QChar(0xD83D)},
+        {"a line separator stays in notes", QStringLiteral("a\u2028b")},
+        {"a line longer than the buffer", QString(70000, QLatin1Char('x')) + QStringLiteral("\ny")},
+        {"other characters across the buffer's end",
+         QString(65530, QLatin1Char('x')) + QStringLiteral("\u20ac\u20ac\u20ac\U0001F600")},
+        {"a run of other characters longer than the buffer", QString(30000, QChar(0x20AC))},
+    };
+    for (const auto& c : cases) {
+        for (const bool fetched : {false, true}) {
+            MinutesContent m = someMinutes();
+            m.topics = c.text;
+            m.attendees.push_back({c.text, QStringLiteral("x")});
+            const QString text = c.text;
+            const MinutesNotes notes =
+                fetched ? MinutesNotes([text] { return text; }) : MinutesNotes(text);
+            m.attendees.push_back({QStringLiteral("Ann"), notes});
+            m.safetyNotes = notes;
+            const test::TempDir dir;
+            const QString path = dir.file(QStringLiteral("031202.mnt"));
+            saveMinutes(path, m);
+            EXPECT_EQ(test::readBytes(path), formatMinutes(m))
+                << c.name << (fetched ? ", fetched" : "");
+            saveMinutes(path, c.text);
+            EXPECT_EQ(test::readBytes(path), encodeText(c.text, TextEncoding::Utf8))
+                << c.name << ", as text";
+        }
+    }
+}
+
+// The day's file is read in pieces of 64 KiB; what the save makes of it is
+// what the whole file says, wherever a piece ends.
+TEST(MinutesSave, ALongDaysFileIsJudgedAsAWhole)
+{
+    constexpr qsizetype Piece = 64 * 1024;
+    // Old notes padded so that `at` falls `offset` bytes after a piece's end.
+    auto padded = [](qsizetype offset, const QByteArray& at) {
+        QByteArray old = "old minutes\r\n";
+        while (old.size() < Piece + offset - 2)
+            old += QByteArray(std::min<qsizetype>(60, Piece + offset - 2 - old.size()), 'n');
+        return old + "\r\n" + at;
+    };
+    const QByteArray comment = "\r\nPlease check press 2.\r\n";
+    const QString minutes = QString::fromLatin1("new minutes\r\n" + Closing);
+    const QByteArray saved = "new minutes\r\n" + Closing;
+    const QByteArray windowsComment = "\r\nGr\xfc\xdf" "e\r\n";
+    const struct {
+        const char* name;
+        QByteArray old;
+        QString minutes;
+        QByteArray file;
+        bool backup;
+    } cases[] = {
+        {"heading across the piece's end", padded(-30, Closing + comment), minutes, saved + comment,
+         false},
+        {"heading at the piece's end", padded(-Closing.size(), Closing + comment), minutes,
+         saved + comment, false},
+        {"heading after the piece's end, its line end the piece's last byte",
+         padded(0, Closing + comment), minutes, saved + comment, false},
+        {"the line end before the heading across the piece's end", padded(1, Closing + comment),
+         minutes, saved + comment, false},
+        {"a second heading after the piece's end",
+         "old minutes\r\n" + Closing + padded(5, Closing + comment), minutes, saved, true},
+        {"a heading inside a line across the piece's end", padded(-10, "x" + Closing + comment),
+         minutes, saved, true},
+        {"a UTF-8 character across the piece's end",
+         padded(-1, "\xc3\xa9\r\n" + Closing + "\r\ncaf\xc3\xa9\r\n"), minutes,
+         saved + "\r\ncaf\xc3\xa9\r\n", false},
+        {"a Windows-1252 byte after the first piece",
+         padded(10, "M\xfcller\r\n" + Closing + windowsComment),
+         QStringLiteral("J\u00fcrgen\r\n") + QString::fromLatin1(Closing),
+         "J\xfcrgen\r\n" + Closing + windowsComment, false},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("031202.mnt"), c.old);
+        saveMinutes(path, c.minutes);
+        EXPECT_EQ(test::readBytes(path), c.file) << c.name;
+        EXPECT_EQ(QFile::exists(path + QStringLiteral(".bak")), c.backup) << c.name;
+        if (c.backup) {
+            EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), c.old) << c.name;
+        }
     }
 }

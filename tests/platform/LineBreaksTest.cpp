@@ -28,3 +28,25 @@ TEST(LineBreaks, EachBreakBecomesOneSpaceAndNothingElseChanges)
     for (const auto& c : cases)
         EXPECT_EQ(lineBreaksToSpaces(c.text), c.oneLine) << c.name;
 }
+
+TEST(LineBreaks, ADocumentsOwnBreaksBecomeLineFeeds)
+{
+    const struct {
+        const char* name;
+        QString raw;
+        QString text;
+    } cases[] = {
+        {"paragraph separator", QStringLiteral("a\u2029b"), QStringLiteral("a\nb")},
+        {"line separator", QStringLiteral("a\u2028b"), QStringLiteral("a\nb")},
+        {"the start and the end of a frame", QStringLiteral("a\ufdd0b\ufdd1c"),
+         QStringLiteral("a\nb\nc")},
+        {"their neighbours stay", QStringLiteral("\u2027\u202a\ufdcf\ufdd2\u00a0\ufffe\r\n"),
+         QStringLiteral("\u2027\u202a\ufdcf\ufdd2\u00a0\ufffe\r\n")},
+        {"breaks at every place of a long text",
+         QStringLiteral("0123456\u20297890123\u2028456789\ufdd0012345678\ufdd1"),
+         QStringLiteral("0123456\n7890123\n456789\n012345678\n")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentBreaksToLineFeeds(c.raw), c.text) << c.name;
+}

@@ -23,12 +23,55 @@ TEST(TextEncoding, AFileIsUtf8OnlyWhenAllOfItIsValidUtf8)
         {"a sequence cut at the end", QByteArray("caf\xc3"), TextEncoding::Windows1252},
         {"an encoded surrogate", QByteArray("\xed\xa0\x80"), TextEncoding::Windows1252},
         {"an overlong form", QByteArray("\xc0\xaf"), TextEncoding::Windows1252},
+        {"a long ASCII run", QByteArray(70, 'a'), TextEncoding::Utf8},
+        {"one stray byte after a long ASCII run",
+         QByteArray(40, 'a') + "\xe9" + QByteArray(30, 'b'), TextEncoding::Windows1252},
+        {"UTF-8 after a long ASCII run", QByteArray(33, 'a') + "\xc3\xa9", TextEncoding::Utf8},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(encodingOf(c.bytes), c.encoding) << c.name;
         TextEncoding found = TextEncoding::Utf8;
         EXPECT_EQ(decodeFileText(c.bytes, &found), decodeText(c.bytes, c.encoding)) << c.name;
         EXPECT_EQ(found, c.encoding) << c.name;
+    }
+}
+
+// A file read in pieces is judged as a whole, wherever the pieces end:
+// inside a character, just after it, or one byte at a time.
+TEST(TextEncoding, BytesThatComeInPiecesHaveTheEncodingOfTheirWhole)
+{
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("plain\r\n"),
+        QByteArray("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80."),
+        QByteArray("M\xfcller"),
+        QByteArray("caf\xc3\xa9 \xe9"),
+        QByteArray("caf\xc3"),
+        QByteArray("\xf0\x9f\x98"),
+        QByteArray("\xc3\xa9\xa9"),
+        QByteArray("\xf0\x9f\x98\x80\x80x"),
+        QByteArray("\xed\xa0\x80"),
+        QByteArray("\xc0\xaf"),
+        QByteArray("\xe2\x82"),
+        QByteArray(40, 'a') + "\xe2\x82\xac" + QByteArray(40, 'b'),
+    };
+    for (const QByteArray& bytes : cases) {
+        const TextEncoding whole = encodingOf(bytes);
+        const std::string name = bytes.toHex(' ').toStdString();
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            for (qsizetype second = cut; second <= bytes.size(); ++second) {
+                EncodingDetector detector;
+                detector.add(bytes.first(cut));
+                detector.add(bytes.sliced(cut, second - cut));
+                detector.add(bytes.sliced(second));
+                EXPECT_EQ(detector.encoding(), whole)
+                    << name << " cut at " << cut << " and " << second;
+            }
+        }
+        EncodingDetector bytewise;
+        for (const char byte : bytes)
+            bytewise.add(QByteArrayView(&byte, 1));
+        EXPECT_EQ(bytewise.encoding(), whole) << name << " a byte at a time";
     }
 }
 
