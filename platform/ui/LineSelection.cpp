@@ -88,14 +88,17 @@ public:
     explicit LineSelection(QPlainTextEdit& edit)
         : QObject(&edit)
         , m_edit(edit)
+        , m_viewport(*edit.viewport())
     {
-        edit.viewport()->installEventFilter(this);
+        m_viewport.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_edit.viewport() || m_delivering)
+        // Compared with the viewport as it was made: the edit is no longer an
+        // edit while its children are taken down, and sends them events then.
+        if (watched != &m_viewport || m_delivering)
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -171,7 +174,7 @@ private:
                 const ViewPlace place(m_edit);
                 extendTo(positionAt(point));
             }
-            if (m_edit.viewport()->rect().contains(point))
+            if (m_viewport.rect().contains(point))
                 m_scrollTimer.stop();
             else if (!m_scrollTimer.isActive())
                 m_scrollTimer.start(100, this);
@@ -193,8 +196,8 @@ private:
     // view, as the edit takes it: the nearer the mouse, the slower.
     void scrollOn()
     {
-        const QRect visible = m_edit.viewport()->rect();
-        const QPoint point = m_edit.viewport()->mapFromGlobal(QCursor::pos());
+        const QRect visible = m_viewport.rect();
+        const QPoint point = m_viewport.mapFromGlobal(QCursor::pos());
         {
             const ViewPlace place(m_edit);
             extendTo(positionAt(point));
@@ -215,7 +218,7 @@ private:
     void deliver(QMouseEvent* mouse)
     {
         const QScopedValueRollback delivering(m_delivering, true);
-        QCoreApplication::sendEvent(m_edit.viewport(), mouse);
+        QCoreApplication::sendEvent(&m_viewport, mouse);
     }
 
     [[nodiscard]] int positionAt(QPoint point) const
@@ -256,6 +259,7 @@ private:
     }
 
     QPlainTextEdit& m_edit;
+    QWidget& m_viewport;
     QBasicTimer m_tripleClickTimer;
     QPoint m_tripleClickPoint;
     // The line that the last triple click selected, kept as the edit keeps
