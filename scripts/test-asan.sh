@@ -13,4 +13,8 @@ bash scripts/setup.sh
 cmake --preset asan
 cmake --build --preset asan
 cmake --install build/asan
-ctest --preset asan --parallel "$(nproc)"
+# The end-to-end tests start the sanitizer-built programs, which take several
+# times as long to show a window: they run after the others, one at a time,
+# so that a loaded machine does not push them past their waits.
+ctest --preset asan --parallel "$(nproc)" --label-exclude e2e
+ctest --preset asan --label-regex e2e
