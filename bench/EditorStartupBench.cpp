@@ -39,6 +39,7 @@ struct ControlSpec {
     bool currentPage;
     QRect geometry;
     QString text;
+    bool sizeGrip; // a status bar's; the editor's has none
 };
 std::vector<ControlSpec> g_controls;
 QFont g_windowFont;
@@ -124,9 +125,10 @@ void recordEditorControls()
             && child->parentWidget() != parent;
         const auto* tabs = qobject_cast<const QTabWidget*>(parent);
         const int pageIndex = page ? tabs->indexOf(child) : -1;
+        const auto* bar = qobject_cast<const QStatusBar*>(child);
         g_controls.push_back({factoryFor(child), int(recorded.indexOf(parent)), page, pageIndex,
                               page && tabs->currentIndex() == pageIndex, child->geometry(),
-                              textOf(child)});
+                              textOf(child), bar != nullptr && bar->isSizeGripEnabled()});
         recorded.append(child);
     }
 }
@@ -194,6 +196,8 @@ void BM_BareWindowStartup(benchmark::State& state)
             } else
                 control->setGeometry(spec.geometry);
             setTextOf(control, spec.text);
+            if (auto* bar = qobject_cast<QStatusBar*>(control))
+                bar->setSizeGripEnabled(spec.sizeGrip);
             made.push_back(control);
         }
         for (const auto& [tabs, page] : currentPages)

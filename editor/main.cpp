@@ -15,8 +15,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("quilledit"));
     quillery::installDesignedFonts();
     TForm1 Form1;
-    // Boxes shown while no window of the program is active carry its icon too.
-    QApplication::setWindowIcon(Form1.windowIcon());
     Form1.show();
+    // Boxes shown while no window of the program is active carry its icon too.
+    // Set once the window is made: a window made while the program has an
+    // icon is first given that one and then its own, the same pictures
+    // converted and sent to the X server twice.
+    QApplication::setWindowIcon(Form1.windowIcon());
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMutex>
 #include <QThreadPool>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -95,19 +96,50 @@ SpellChecker::SpellChecker(QObject* parent)
     , m_handoff(std::make_shared<Handoff>())
 {
     m_handoff->receiver = this;
-    QThreadPool::globalInstance()->start([handoff = m_handoff, makeEngine = spellEngineFactory(),
-                                          folders = dictionaryFolders(), config = m_configFolder] {
+    m_worker = [handoff = m_handoff, makeEngine = spellEngineFactory(),
+                folders = dictionaryFolders(), config = m_configFolder] {
         auto event = std::make_unique<LoadedEvent>(loadSpelling(makeEngine, folders, config));
         const QMutexLocker lock(&handoff->mutex);
         if (handoff->receiver != nullptr)
             QCoreApplication::postEvent(handoff->receiver, event.release());
-    });
+    };
+    // A checker is made with its window. Loading the dictionary while the
+    // window is still being built, shown and painted makes the window come
+    // later (the threads take memory from the system at once, and painting
+    // shares the thread pool), and no word can be typed before the window is
+    // up: the worker starts once this thread's event loop has nothing else
+    // to do, which a zero timer waits for. Without an event loop to wait
+    // for, it starts at once.
+    m_startTimer = startTimer(0);
+    if (m_startTimer == 0)
+        startWorker();
 }
 
 SpellChecker::~SpellChecker()
 {
-    const QMutexLocker lock(&m_handoff->mutex);
-    m_handoff->receiver = nullptr;
+    {
+        const QMutexLocker lock(&m_handoff->mutex);
+        m_handoff->receiver = nullptr;
+    }
+    // A checker that goes first still has its worker run, so that what a
+    // worker does never depends on how long its checker lived.
+    startWorker();
+}
+
+void SpellChecker::startWorker()
+{
+    if (m_startTimer != 0)
+        killTimer(std::exchange(m_startTimer, 0));
+    if (m_worker)
+        QThreadPool::globalInstance()->start(std::exchange(m_worker, {}));
+}
+
+void SpellChecker::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_startTimer)
+        startWorker();
+    else
+        QObject::timerEvent(event);
 }
 
 void SpellChecker::customEvent(QEvent* event)

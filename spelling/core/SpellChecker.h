@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,8 +39,9 @@ public:
         NoDictionary, // none was found: every word is accepted
     };
 
-    // Starts loading with the engine factory and the folders that the seams
-    // give now.
+    // Loads with the engine factory and the folders that the seams give now;
+    // the worker starts once the thread's event loop is idle (or the checker
+    // is destroyed), not while the window that made it is built and shown.
     explicit SpellChecker(QObject* parent = nullptr);
     // Does not wait for the worker: what it loads for a checker that is gone
     // is thrown away.
@@ -110,12 +112,18 @@ signals:
 
 protected:
     void customEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct Handoff;
 
+    // Hands the worker to the thread pool, once.
+    void startWorker();
+
     QString m_configFolder;
     std::shared_ptr<Handoff> m_handoff;
+    std::function<void()> m_worker; // empty once started
+    int m_startTimer = 0;
     State m_state = State::Loading;
     std::unique_ptr<SpellEngine> m_engine;
     SpellOptions m_options;

@@ -24,8 +24,12 @@ using namespace quillery::test;
 
 namespace {
 
-const QList<QSize> ThemeSizes = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
-                                 {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+// The desktop's icon theme sizes up to 128 px. The theme's 256 px picture is
+// installed with the menu entry, which is what a desktop shows that large;
+// in _NET_WM_ICON it would be most of what the program decodes and sends
+// to the X server as its window is made.
+const QList<QSize> WindowIconSizes = {{16, 16}, {22, 22}, {24, 24},  {32, 32},
+                                      {48, 48}, {64, 64}, {128, 128}};
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -52,7 +56,7 @@ WindowIcon iconOf(const XSession& session, XSession::WindowId window)
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    // Enough 32-bit units for every size up to 256 x 256.
+    // Enough 32-bit units for far more pictures than a window should carry.
     if (XGetWindowProperty(display.get(), window, name, 0, 1L << 20, False, XA_CARDINAL, &type,
                            &format, &count, &remaining, &data) != Success ||
         data == nullptr)
@@ -108,7 +112,7 @@ QList<XSession::TopLevelWindow> waitForWindows(const XSession& session, QProcess
 
 // The installed `name`, copied into a fresh folder, started on the session's
 // screen; each of the `count` windows that `matches` names carries the
-// program's icon in every size of the desktop's icon theme.
+// program's icon in each of WindowIconSizes and in no other size.
 void expectIconsOnTheWindows(const QString& name,
                              const std::function<bool(const QString&)>& matches, qsizetype count)
 {
@@ -132,14 +136,14 @@ void expectIconsOnTheWindows(const QString& name,
     ASSERT_EQ(windows.size(), count) << "output: " << child.output();
     for (const auto& window : windows) {
         const WindowIcon icon = iconOf(session, window.id);
-        EXPECT_EQ(sizesText(icon.sizes), sizesText(ThemeSizes)) << text(window.title);
+        EXPECT_EQ(sizesText(icon.sizes), sizesText(WindowIconSizes)) << text(window.title);
         EXPECT_FALSE(icon.blank) << text(window.title);
     }
 }
 
 } // namespace
 
-TEST(WindowIcons, TheEditorsWindowShowsItsIconInEveryThemeSize)
+TEST(WindowIcons, TheEditorsWindowShowsItsIconInEveryWindowIconSize)
 {
     expectIconsOnTheWindows(
         QStringLiteral("quilledit"),
@@ -149,7 +153,7 @@ TEST(WindowIcons, TheEditorsWindowShowsItsIconInEveryThemeSize)
         1);
 }
 
-TEST(WindowIcons, TheViewersMainWindowAndChooserShowTheirIconInEveryThemeSize)
+TEST(WindowIcons, TheViewersMainWindowAndChooserShowTheirIconInEveryWindowIconSize)
 {
     expectIconsOnTheWindows(
         QStringLiteral("quillview"),

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -45,6 +46,22 @@ private:
     ScopedProgramPath m_program;
 };
 
+QImage premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// `icon` painted into a transparent picture of `size`.
+QImage painted(const QIcon& icon, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, image.rect());
+    painter.end();
+    return image;
+}
+
 // The same, with the designed faces there or missing.
 class EditorCaptions : public EditorLooks, public ::testing::WithParamInterface<test::Faces> {
 protected:
@@ -73,16 +90,42 @@ TEST_P(EditorCaptions, EveryCaptionFitsItsControlOnEveryPage)
 INSTANTIATE_TEST_SUITE_P(Faces, EditorCaptions,
                          ::testing::Values(test::Faces::Designed, test::Faces::Missing));
 
-TEST_F(EditorLooks, TheWindowCarriesTheEditorsIconInEveryThemeSize)
+TEST_F(EditorLooks, TheWindowCarriesTheEditorsIconInEveryWindowIconSize)
 {
     const QIcon icon = start().windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_THAT(icon.availableSizes(), UnorderedElementsAreArray(test::IconThemeSizes));
     const QImage picture(QStringLiteral(":/icons/quilledit-48.png"));
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-              picture.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+    EXPECT_EQ(premultiplied(icon.pixmap(48).toImage()), premultiplied(picture))
         << "the editor's own picture, not the viewer's";
+
+    // Whatever is asked of it, the icon answers as Qt's own icon of the same
+    // pictures: each stored size, sizes between and beyond them, and the
+    // looks that Qt makes from the pictures.
+    QIcon stored;
+    for (const QSize size : test::IconThemeSizes)
+        stored.addFile(QStringLiteral(":/icons/quilledit-%1.png").arg(size.width()), size);
+    struct Request {
+        int size;
+        QIcon::Mode mode;
+    };
+    QList<Request> requests;
+    for (const QSize size : test::IconThemeSizes)
+        requests.append({size.width(), QIcon::Normal});
+    requests += {{40, QIcon::Normal},   {200, QIcon::Normal},  {256, QIcon::Normal},
+                 {16, QIcon::Disabled}, {48, QIcon::Disabled}, {32, QIcon::Selected}};
+    for (const auto& [size, mode] : requests) {
+        EXPECT_EQ(icon.actualSize(QSize(size, size), mode),
+                  stored.actualSize(QSize(size, size), mode))
+            << size << " px, look " << mode;
+        EXPECT_EQ(premultiplied(icon.pixmap(size, mode).toImage()),
+                  premultiplied(stored.pixmap(size, mode).toImage()))
+            << size << " px, look " << mode;
+    }
+    EXPECT_EQ(icon.availableSizes(QIcon::Disabled), stored.availableSizes(QIcon::Disabled));
+    EXPECT_EQ(painted(icon, QSize(20, 20)), painted(stored, QSize(20, 20)));
+    EXPECT_EQ(painted(icon, QSize(300, 100)), painted(stored, QSize(300, 100)));
 }
 
 TEST_F(EditorLooks, EveryControlThatTakesTheFocusHasAnAccessibleName)

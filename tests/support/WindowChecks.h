@@ -28,9 +28,9 @@ namespace quillery::test {
     return faults.join(QLatin1Char('\n')).toStdString();
 }
 
-// The sizes of the desktop's icon theme, in each of which a window's icon
-// comes.
-inline const QList<QSize> IconThemeSizes = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
-                                            {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+// The sizes in which a window's icon comes: those of the desktop's icon
+// theme up to 128 px (the 256 px picture goes with the menu entry).
+inline const QList<QSize> IconThemeSizes = {{16, 16}, {22, 22}, {24, 24},  {32, 32},
+                                            {48, 48}, {64, 64}, {128, 128}};
 
 } // namespace quillery::test
