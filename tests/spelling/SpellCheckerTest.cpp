@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 
 using namespace quillery;
@@ -279,4 +280,20 @@ TEST_F(SpellingTest, ACheckerDestroyedWhileLoadingDropsWhatItsWorkerLoads)
     }
     auto checker = loadedChecker();
     EXPECT_EQ(checker->state(), SpellChecker::State::Ready);
+}
+
+TEST_F(SpellingTest, TheDictionaryLoadsOnceTheEventLoopHasNothingElseToDo)
+{
+    std::atomic<int> made = 0;
+    const ScopedSpellEngineFactory counted([&made](const QStringList& folders) {
+        ++made;
+        return test::fakeEngines(test::testDictionary())(folders);
+    });
+    SpellChecker checker;
+    // The window that makes the checker is built and shown first.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_EQ(made, 0);
+    ASSERT_TRUE(test::waitUntilLoaded(checker));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(checker.state(), SpellChecker::State::Ready);
 }
