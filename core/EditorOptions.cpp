@@ -140,6 +140,11 @@ EditorOptions readEditorOptions(const ProfileDocument& file)
 
 QString readSaveDir(const ProfileFile& file, const QString& programFolder)
 {
+    return readSaveDir(file.snapshot(), programFolder);
+}
+
+QString readSaveDir(const ProfileDocument& file, const QString& programFolder)
+{
     return file.readString(Options, QStringLiteral("SaveDir"), programFolder);
 }
 

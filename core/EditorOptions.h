@@ -51,6 +51,8 @@ inline constexpr auto DefaultCompany = "Harnock";
 // The folder into which minutes files are written, `programFolder` when
 // SaveDir is absent; as it stands, no separator added or checked.
 [[nodiscard]] QString readSaveDir(const ProfileFile& file, const QString& programFolder);
+// The same from a document read before.
+[[nodiscard]] QString readSaveDir(const ProfileDocument& file, const QString& programFolder);
 
 // Stores SaveDir at once, `folder` as it stands. Throws UserError "Unable to
 // write to <path>" when the file cannot be written.

@@ -383,8 +383,10 @@ void TForm1::FormCreate()
 
 QString TForm1::LoadSettings()
 {
-    ShowOptions(readEditorOptions(*SettingsFile));
-    return readSaveDir(*SettingsFile, programFolder());
+    // One read of the file serves the options and the output folder.
+    const ProfileDocument settings = SettingsFile->snapshot();
+    ShowOptions(readEditorOptions(settings));
+    return readSaveDir(settings, programFolder());
 }
 
 void TForm1::SaveSettings()
