@@ -85,7 +85,9 @@ public:
     void finish() { flush(); }
 
 private:
-    static constexpr qsizetype Capacity = 64 * 1024;
+    // A quarter of a megabyte: the system's cost for each write to a new
+    // file is worth a quarter of a save of a long meeting at 64 KiB a piece.
+    static constexpr qsizetype Capacity = 256 * 1024;
     static constexpr qsizetype Step = 16;
 
     // How many of the Step characters at `text` are, from the first on,

@@ -15,8 +15,8 @@ namespace quillery {
 // Notes as a minutes file takes them: plain text, paragraphs separated by
 // "\n". They are the text itself, or a way to fetch it that the file's writer
 // calls once it comes to them: the editor's window hands over its notes
-// editors so, and the notes of a long meeting are copied out of them one
-// attendee at a time, never all at once.
+// editors so, and the notes of a long meeting are never all held at once
+// beside the editors.
 class MinutesNotes {
 public:
     MinutesNotes() = default;

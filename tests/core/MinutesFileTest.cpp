@@ -356,6 +356,8 @@ TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
 // whether the notes are given or fetched.
 TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
 {
+    // The writer's buffer, in bytes.
+    constexpr qsizetype Buffer = 256 * 1024;
     QString lineEndsEverywhere;
     for (int length = 0; length < 40; ++length)
         lineEndsEverywhere += QString(length, QLatin1Char('x')) + (length % 3 == 0 ? u'\r' : u'\n');
@@ -378,10 +380,10 @@ TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
         {"lone surrogates", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") +
                                 QChar(0xDE00) + QStringLiteral("\n") + QChar(0xD83D)},
         {"a line separator stays in notes", QStringLiteral("a\u2028b")},
-        {"a line longer than the buffer", QString(70000, QLatin1Char('x')) + QStringLiteral("\ny")},
+        {"a line longer than the buffer", QString(Buffer + 5000, QLatin1Char('x')) + QStringLiteral("\ny")},
         {"other characters across the buffer's end",
-         QString(65530, QLatin1Char('x')) + QStringLiteral("\u20ac\u20ac\u20ac\U0001F600")},
-        {"a run of other characters longer than the buffer", QString(30000, QChar(0x20AC))},
+         QString(Buffer - 6, QLatin1Char('x')) + QStringLiteral("\u20ac\u20ac\u20ac\U0001F600")},
+        {"a run of other characters longer than the buffer", QString(Buffer / 3 + 1000, QChar(0x20AC))},
     };
     for (const auto& c : cases) {
         for (const bool fetched : {false, true}) {
