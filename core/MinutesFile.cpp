@@ -6,6 +6,7 @@
 #include "FileLock.h"
 #include "LineBreaks.h"
 #include "PathLimits.h"
+#include "Prefetcher.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
 #include "UserError.h"
@@ -17,8 +18,12 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillery {
 
@@ -47,6 +52,8 @@ public:
         m_text.append(text.sliced(start));
     }
 
+    void appendNotes(const MinutesNotes& notes) { appendLines(notes.text()); }
+
     [[nodiscard]] const QString& text() const { return m_text; }
 
 private:
@@ -54,16 +61,20 @@ private:
 };
 
 // The minutes file's text in UTF-8, byte for byte as encodeText() makes it
-// of the TextOut text, written to `file` through one small buffer as its
+// of the TextOut text, handed to a sink (the file) through one buffer as its
 // pieces come: a long meeting never stands in memory a second time, in
 // characters or in bytes, on its way to the disk. ASCII, nearly all of any
 // minutes, is copied several characters a step; any other character goes
 // through encodeText() with the run it stands in.
 class Utf8Stream {
 public:
-    explicit Utf8Stream(AtomicFileWriter& file)
-        : m_file(file)
-        , m_buffer(Capacity, Qt::Uninitialized)
+    // Where the bytes go, a buffer's worth at a time.
+    using Sink = std::function<void(QByteArrayView)>;
+
+    Utf8Stream(Sink sink, qsizetype capacity)
+        : m_sink(std::move(sink))
+        , m_capacity(capacity)
+        , m_buffer(capacity, Qt::Uninitialized)
         , m_bytes(m_buffer.data())
     {
     }
@@ -81,13 +92,22 @@ public:
     }
     // As TextOut::appendLines().
     void appendLines(QStringView text) { put<true>(text); }
+    // As TextOut::appendNotes(): the next of the notes encoded ahead, when
+    // there are such.
+    void appendNotes(const MinutesNotes& notes)
+    {
+        if (m_notesAhead)
+            write(m_notesAhead->take(m_notesTaken++));
+        else
+            appendLines(notes.text());
+    }
+    // Takes the notes, each in the order of the file, from `ahead`, which
+    // encodes them as appendLines() does.
+    void takeNotesFrom(Prefetcher<QByteArray>* ahead) { m_notesAhead = ahead; }
     // Writes what the buffer still holds.
     void finish() { flush(); }
 
 private:
-    // A quarter of a megabyte: the system's cost for each write to a new
-    // file is worth a quarter of a save of a long meeting at 64 KiB a piece.
-    static constexpr qsizetype Capacity = 256 * 1024;
     static constexpr qsizetype Step = 16;
 
     // How many of the Step characters at `text` are, from the first on,
@@ -124,7 +144,7 @@ private:
         const char16_t* at = text.utf16();
         const char16_t* const end = at + text.size();
         while (end - at >= Step) {
-            if (Capacity - m_used < Step)
+            if (m_capacity - m_used < Step)
                 flush();
             // The whole step is copied, through a local array that nothing
             // else can alias so that it goes at once, and as much of it kept
@@ -151,7 +171,7 @@ private:
         const char16_t c = *at;
         if (c == 0)
             return at + 1;
-        if (Capacity - m_used < 2)
+        if (m_capacity - m_used < 2)
             flush();
         if (Lines && (c == u'\n' || c == u'\r')) {
             m_bytes[m_used++] = '\r';
@@ -176,10 +196,10 @@ private:
 
     void write(QByteArrayView bytes)
     {
-        if (bytes.size() > Capacity - m_used) {
+        if (bytes.size() > m_capacity - m_used) {
             flush();
-            if (bytes.size() > Capacity) {
-                m_file.write(bytes);
+            if (bytes.size() > m_capacity) {
+                m_sink(bytes);
                 return;
             }
         }
@@ -189,15 +209,57 @@ private:
 
     void flush()
     {
-        m_file.write(QByteArrayView(m_bytes, m_used));
+        m_sink(QByteArrayView(m_bytes, m_used));
         m_used = 0;
     }
 
-    AtomicFileWriter& m_file;
+    const Sink m_sink;
+    const qsizetype m_capacity;
     QByteArray m_buffer;
     char* m_bytes;
     qsizetype m_used = 0;
+    Prefetcher<QByteArray>* m_notesAhead = nullptr;
+    std::size_t m_notesTaken = 0;
 };
+
+// Notes in UTF-8 as Utf8Stream::appendLines() writes them.
+QByteArray utf8Lines(const QString& text)
+{
+    QByteArray bytes;
+    Utf8Stream out([&bytes](QByteArrayView piece) { bytes.append(piece); }, 16 * 1024);
+    out.appendLines(text);
+    out.finish();
+    return bytes;
+}
+
+// The notes of a long meeting are most of the work of its save, and most of
+// that is fetching them. Up to three threads fetch and encode them, leaving
+// a core to the caller's.
+int notesThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::min(3u, cores > 1 ? cores - 1 : 0u));
+}
+
+// The notes of `minutes` in the order of the file, fetched and encoded by
+// utf8Lines() on other threads a few attendees ahead of the writing; none
+// for minutes given as text.
+std::unique_ptr<Prefetcher<QByteArray>> encodedNotesAhead(const QString&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<Prefetcher<QByteArray>> encodedNotesAhead(const MinutesContent& minutes)
+{
+    std::vector<const MinutesNotes*> notes;
+    for (const MinutesContent::Attendee& attendee : minutes.attendees)
+        notes.push_back(&attendee.notes);
+    notes.push_back(&minutes.safetyNotes);
+    const std::size_t count = notes.size();
+    return std::make_unique<Prefetcher<QByteArray>>(
+        count, [notes = std::move(notes)](std::size_t i) { return utf8Lines(notes[i]->text()); },
+        notesThreads(), 16);
+}
 
 // Puts the lines of the minutes file together in `Out`: a TextOut, or a
 // Utf8Stream on its way to the file.
@@ -227,9 +289,9 @@ public:
         line(value);
     }
     // Notes take one line per paragraph, whatever line ends they hold.
-    void notes(const QString& text)
+    void notes(const MinutesNotes& notes)
     {
-        m_out.appendLines(text);
+        m_out.appendNotes(notes);
         m_out.append(QLatin1String("\r\n"));
     }
 
@@ -292,12 +354,12 @@ void formatInto(Out& text, const MinutesContent& m)
     for (const MinutesContent::Attendee& attendee : m.attendees) {
         out.line(QStringLiteral("- ") + attendee.name + QLatin1Char('-'));
         out.line("===============");
-        out.notes(attendee.notes.text());
+        out.notes(attendee.notes);
         out.line();
     }
     out.line("Health and Saftey Issues");
     out.line("============================");
-    out.notes(m.safetyNotes.text());
+    out.notes(m.safetyNotes);
     out.line();
     out.line(ClosingHeading);
     out.line(ClosingUnderline);
@@ -477,13 +539,17 @@ QByteArray wholeFile(const NewFile& file, const Minutes& minutes)
 }
 
 template <typename Minutes>
-void writeNewFile(AtomicFileWriter& writer, const NewFile& file, const Minutes& minutes)
+void writeNewFile(AtomicFileWriter& writer, const NewFile& file, const Minutes& minutes,
+                  Prefetcher<QByteArray>* notesAhead)
 {
     if (file.bytes) {
         writer.write(*file.bytes);
         return;
     }
-    Utf8Stream out(writer);
+    // A quarter of a megabyte a write: the system's cost of each write to a
+    // new file is worth a quarter of a long meeting's save at 64 KiB a write.
+    Utf8Stream out([&writer](QByteArrayView bytes) { writer.write(bytes); }, 256 * 1024);
+    out.takeNotesFrom(notesAhead);
     writeText(out, minutes);
     out.finish();
     writer.write(file.tail);
@@ -519,6 +585,8 @@ void save(const QString& path, const Minutes& minutes)
     // The old file of the day, open for writing too and locked against the
     // viewer until the new one has taken its place, so that a comment cannot
     // be appended to it in between and lost.
+    // The notes are fetched and encoded while the day's file is read.
+    const std::unique_ptr<Prefetcher<QByteArray>> notesAhead = encodedNotesAhead(minutes);
     std::optional<CheckedFile> old;
     NewFile file;
     if (QFileInfo::exists(path)) {
@@ -542,7 +610,7 @@ void save(const QString& path, const Minutes& minutes)
         rewriteInPlace(*old, previous(), wholeFile(file, minutes));
         return;
     }
-    writeNewFile(*writer, file, minutes);
+    writeNewFile(*writer, file, minutes, notesAhead.get());
     writer->sync();
     // The old file is kept beside only once the new one is safely on the
     // disk, and taken away again if the new one cannot take its place: after

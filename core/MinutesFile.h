@@ -14,9 +14,10 @@ namespace quillery {
 
 // Notes as a minutes file takes them: plain text, paragraphs separated by
 // "\n". They are the text itself, or a way to fetch it that the file's writer
-// calls once it comes to them: the editor's window hands over its notes
-// editors so, and the notes of a long meeting are never all held at once
-// beside the editors.
+// calls as it comes to them, or a few attendees ahead on threads of its own:
+// the editor's window hands over its notes editors so, and the notes of a
+// long meeting are never all held at once beside the editors. A fetch must
+// therefore be safe to call on another thread while saveMinutes() runs.
 class MinutesNotes {
 public:
     MinutesNotes() = default;

@@ -16,7 +16,6 @@
 #include "NewestMinutes.h"
 #include "OneLineField.h"
 #include "OutputFolder.h"
-#include "Prefetcher.h"
 #include "ProgramIcon.h"
 #include "ProgramLocation.h"
 #include "ShellOpen.h"
@@ -36,9 +35,6 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
-
-#include <algorithm>
-#include <thread>
 
 using namespace quillery;
 
@@ -134,12 +130,13 @@ QString notesText(const QTextEdit* notes)
     return documentBreaksToLineFeeds(notes->document()->toRawText());
 }
 
-// Copying the notes out of their editors is most of the work of saving a
-// long meeting. Up to three threads do it, leaving a core to the window's.
-int notesCopyingThreads()
+// The notes of a notes editor, copied out when the minutes file comes to
+// them. The save fetches them on other threads a few attendees ahead of the
+// writing; nothing changes an editor meanwhile, since the save runs on the
+// window's thread and shows nothing.
+MinutesNotes notesOf(const QTextEdit* notes)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::min(3u, cores > 1 ? cores - 1 : 0u));
+    return MinutesNotes([notes] { return notesText(notes); });
 }
 
 const QString GoalTooltip = QStringLiteral("This value is set in the options window");
@@ -456,32 +453,11 @@ void TForm1::Button1Click()
 {
     if (CheckBox1->isChecked())
         MailNewestMinutes();
-    {
-        // The notes are copied out of their editors on other threads, a few
-        // attendees ahead of the writing. Nothing changes an editor
-        // meanwhile: the save runs on the window's thread and shows nothing,
-        // and an error that it throws ends the copying before its message is
-        // shown.
-        const std::vector<const QTextEdit*> editors = NotesEditors();
-        Prefetcher<QString> copies(
-            editors.size(), [&editors](size_t i) { return notesText(editors[i]); },
-            notesCopyingThreads(), 16);
-        saveMinutes(OutputFilePath, GatherMinutes([&copies](size_t i) {
-                        return MinutesNotes([&copies, i] { return copies.take(i); });
-                    }));
-    }
+    saveMinutes(OutputFilePath, GatherMinutes());
     QuitApplication();
 }
 
-std::vector<const QTextEdit*> TForm1::NotesEditors() const
-{
-    std::vector<const QTextEdit*> editors{AddictRichEdit1};
-    editors.insert(editors.end(), AttendeeEditors.begin(), AttendeeEditors.begin() + AttendeeCount);
-    editors.push_back(AddictRichEdit2);
-    return editors;
-}
-
-MinutesContent TForm1::GatherMinutes(const std::function<MinutesNotes(size_t)>& notes) const
+MinutesContent TForm1::GatherMinutes() const
 {
     MinutesContent minutes;
     minutes.company = readCompany(*SettingsFile);
@@ -501,12 +477,12 @@ MinutesContent TForm1::GatherMinutes(const std::function<MinutesNotes(size_t)>& 
     minutes.salesActual = Edit10->text();
     minutes.productionGoal = Edit11->text();
     minutes.productionActual = Edit12->text();
-    minutes.attendees.push_back({PageControl2->tabText(0), notes(0)});
+    minutes.attendees.push_back({PageControl2->tabText(0), notesOf(AddictRichEdit1)});
     for (int i = 0; i < AttendeeCount; ++i) {
         minutes.attendees.push_back({PageControl2->tabText(PageControl2->indexOf(AttendeePages[i])),
-                                     notes(size_t(i) + 1)});
+                                     notesOf(AttendeeEditors[i])});
     }
-    minutes.safetyNotes = notes(size_t(AttendeeCount) + 1);
+    minutes.safetyNotes = notesOf(AddictRichEdit2);
     return minutes;
 }
 

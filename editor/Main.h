@@ -216,12 +216,7 @@ private:
     void FormClose();
 
     void ShowOptions(const quillery::EditorOptions& options);
-    // The notes editors in the order of the minutes file: the first
-    // attendee's, the further attendees', the safety notes.
-    [[nodiscard]] std::vector<const QTextEdit*> NotesEditors() const;
-    // What the window shows, with notes(i) as the notes of NotesEditors()[i].
-    [[nodiscard]] quillery::MinutesContent
-    GatherMinutes(const std::function<quillery::MinutesNotes(size_t)>& notes) const;
+    [[nodiscard]] quillery::MinutesContent GatherMinutes() const;
     [[nodiscard]] quillery::EditorOptions GatherOptions() const;
     void CopyCaptionsAndGoals();
     void SetCaption(const QString& lead);

@@ -56,12 +56,15 @@ public:
         std::unique_lock lock(m_mutex);
         Slot& slot = m_slots.at(index);
         m_taken = std::max(m_taken, index + 1);
-        // Threads that wait for room go on once half the window is free:
-        // waking them for every item would cost more than the fetch.
-        if (m_idle > 0 && room() >= std::max<std::size_t>(1, m_ahead / 2))
+        // Threads that wait for room go on once half the window, or all that
+        // is left, is free: waking them for every item would cost more than
+        // the fetch.
+        const std::size_t left = m_slots.size() - m_next;
+        if (m_idle > 0 && room() >= std::max<std::size_t>(1, std::min(m_ahead / 2, left)))
             m_changed.notify_all();
         if (slot.state == State::Waiting || slot.state == State::Taken) {
-            // Not fetched ahead: taken out of order, or again.
+            // Not fetched ahead: the caller came first, took it out of order
+            // or takes it again.
             slot.state = State::Taken;
             lock.unlock();
             return m_fetch(index);

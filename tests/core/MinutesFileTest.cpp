@@ -356,8 +356,10 @@ TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
 // whether the notes are given or fetched.
 TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
 {
-    // The writer's buffer, in bytes.
+    // The writer's buffer and the one in which notes are encoded ahead, in
+    // bytes.
     constexpr qsizetype Buffer = 256 * 1024;
+    constexpr qsizetype NotesBuffer = 16 * 1024;
     QString lineEndsEverywhere;
     for (int length = 0; length < 40; ++length)
         lineEndsEverywhere += QString(length, QLatin1Char('x')) + (length % 3 == 0 ? u'\r' : u'\n');
@@ -384,6 +386,8 @@ TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
         {"other characters across the buffer's end",
          QString(Buffer - 6, QLatin1Char('x')) + QStringLiteral("\u20ac\u20ac\u20ac\U0001F600")},
         {"a run of other characters longer than the buffer", QString(Buffer / 3 + 1000, QChar(0x20AC))},
+        {"other characters across the end of the notes' buffer",
+         QString(NotesBuffer - 2, QLatin1Char('x')) + QStringLiteral("\u20ac\r\n\U0001F600")},
     };
     for (const auto& c : cases) {
         for (const bool fetched : {false, true}) {

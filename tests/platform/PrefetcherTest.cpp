@@ -5,9 +5,13 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace quillery;
@@ -62,6 +66,42 @@ TEST(Prefetcher, GivesEveryItemInOrderFetchedOnceAndNeverBeyondItsWindow)
                 ASSERT_EQ(fetch.fetches[i].load(), 1)
                     << "item " << i << ", " << c.threads << " threads, " << c.ahead << " ahead";
             EXPECT_FALSE(fetch.outsideWindow) << c.threads << " threads, " << c.ahead << " ahead";
+        }
+    }
+}
+
+// A caller slower than the threads, as the writing is when the disk is slow,
+// finds each item fetched ahead, to the last, and fetches none itself.
+TEST(Prefetcher, ASlowCallerFindsEveryItemFetchedAhead)
+{
+    const struct {
+        std::size_t count;
+        int threads;
+        std::size_t ahead;
+    } cases[] = {{40, 2, 16}, {20, 3, 16}, {9, 1, 2}, {5, 1, 1}};
+    for (const auto& c : cases) {
+        std::mutex mutex;
+        std::condition_variable fetched;
+        std::vector<std::thread::id> fetchedBy(c.count);
+        Prefetcher<QString> items(
+            c.count,
+            [&](std::size_t i) {
+                const std::lock_guard lock(mutex);
+                fetchedBy[i] = std::this_thread::get_id();
+                fetched.notify_all();
+                return QString::number(i);
+            },
+            c.threads, c.ahead);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            {
+                std::unique_lock lock(mutex);
+                // A bound only against a hang; a fetch takes microseconds.
+                ASSERT_TRUE(fetched.wait_for(lock, std::chrono::seconds(10),
+                                             [&] { return fetchedBy[i] != std::thread::id(); }))
+                    << "item " << i << " of " << c.count << " was not fetched ahead";
+                EXPECT_NE(fetchedBy[i], std::this_thread::get_id());
+            }
+            EXPECT_EQ(items.take(i), QString::number(i));
         }
     }
 }
