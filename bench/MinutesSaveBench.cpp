@@ -98,6 +98,30 @@ void rawWrite(benchmark::State& state, bool sync)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// What any safe replace of the day's file costs: the same bytes to a new
+// file, synced, put in the place of the old one while that is held open, as
+// the save holds it under its lock, and the old one closed.
+void BM_RawReplaceSynced(benchmark::State& state)
+{
+    QFile saved(g_meeting->form->OutputFilePath);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    const QByteArray path = QFile::encodeName(g_meeting->dir.filePath(QStringLiteral("raw.mnt")));
+    const QByteArray temporary = path + ".tmp";
+    std::fclose(std::fopen(path.constData(), "wb"));
+    for (auto _ : state) {
+        std::FILE* old = std::fopen(path.constData(), "r+b");
+        std::FILE* file = std::fopen(temporary.constData(), "wbx");
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+        std::fflush(file);
+        ::fsync(fileno(file));
+        std::fclose(file);
+        std::rename(temporary.constData(), path.constData());
+        std::fclose(old);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void BM_RawWrite(benchmark::State& state)
 {
     rawWrite(state, false);
@@ -111,6 +135,7 @@ void BM_RawWriteSynced(benchmark::State& state)
 BENCHMARK(BM_QuitSave)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RawWriteSynced)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RawReplaceSynced)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -122,5 +147,9 @@ int main(int argc, char** argv)
     // The first save creates the file that the raw writes copy.
     meeting.form->Button1Click();
     return quillery::bench::runAndReportRatios(
-        argc, argv, {{"BM_QuitSave", "BM_RawWrite"}, {"BM_QuitSave", "BM_RawWriteSynced"}});
+        argc, argv,
+        {{"BM_QuitSave", "BM_RawWrite"},
+         {"BM_QuitSave", "BM_RawWriteSynced"},
+         {"BM_RawReplaceSynced", "BM_RawWriteSynced"},
+         {"BM_QuitSave", "BM_RawReplaceSynced"}});
 }
