@@ -196,6 +196,9 @@ private:
 
     void write(QByteArrayView bytes)
     {
+        // Empty notes come encoded as no bytes at all, not even a place.
+        if (bytes.isEmpty())
+            return;
         if (bytes.size() > m_capacity - m_used) {
             flush();
             if (bytes.size() > m_capacity) {
