@@ -196,7 +196,7 @@ private:
 
     void write(QByteArrayView bytes)
     {
-        // Empty notes come encoded as no bytes at all, not even a place.
+        // Empty notes are encoded as a null array, with nothing to copy from.
         if (bytes.isEmpty())
             return;
         if (bytes.size() > m_capacity - m_used) {
@@ -549,8 +549,9 @@ void writeNewFile(AtomicFileWriter& writer, const NewFile& file, const Minutes& 
         writer.write(*file.bytes);
         return;
     }
-    // A quarter of a megabyte a write: the system's cost of each write to a
-    // new file is worth a quarter of a long meeting's save at 64 KiB a write.
+    // Writes of a quarter of a megabyte: each write to a new file has a cost
+    // of its own in the system, which at 64 KiB a write came to about a sixth
+    // of a long meeting's save.
     Utf8Stream out([&writer](QByteArrayView bytes) { writer.write(bytes); }, 256 * 1024);
     out.takeNotesFrom(notesAhead);
     writeText(out, minutes);
@@ -585,11 +586,11 @@ void save(const QString& path, const Minutes& minutes)
     if (QFileInfo(path).isDir())
         throwFileError(EISDIR, path);
 
+    // The notes are fetched and encoded while the day's file is read.
+    const std::unique_ptr<Prefetcher<QByteArray>> notesAhead = encodedNotesAhead(minutes);
     // The old file of the day, open for writing too and locked against the
     // viewer until the new one has taken its place, so that a comment cannot
     // be appended to it in between and lost.
-    // The notes are fetched and encoded while the day's file is read.
-    const std::unique_ptr<Prefetcher<QByteArray>> notesAhead = encodedNotesAhead(minutes);
     std::optional<CheckedFile> old;
     NewFile file;
     if (QFileInfo::exists(path)) {
