@@ -69,11 +69,7 @@ public:
             lock.unlock();
             return m_fetch(index);
         }
-        if (slot.state == State::Fetching) {
-            ++m_callerWaiting;
-            m_ready.wait(lock, [&] { return slot.state == State::Ready; });
-            --m_callerWaiting;
-        }
+        m_ready.wait(lock, [&] { return slot.state == State::Ready; });
         slot.state = State::Taken;
         std::optional<T> value = std::exchange(slot.value, std::nullopt);
         const std::exception_ptr error = std::exchange(slot.error, nullptr);
@@ -129,8 +125,8 @@ private:
             slot.value = std::move(value);
             slot.error = error;
             slot.state = State::Ready;
-            if (m_callerWaiting > 0)
-                m_ready.notify_all();
+            // Costs nothing while the caller is not waiting.
+            m_ready.notify_one();
         }
     }
 
@@ -147,7 +143,6 @@ private:
     // The next item for a thread to fetch.
     std::size_t m_next = 0;
     int m_idle = 0;
-    int m_callerWaiting = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
