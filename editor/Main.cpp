@@ -155,7 +155,7 @@ TForm1::TForm1(QWidget* parent)
     QuitApplication = [] { QCoreApplication::exit(0); };
     setWindowTitle(QStringLiteral("Meeting Minutes"));
     setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(programIcon(QStringLiteral("quilledit")));
+    setWindowIconOnceDrawn(*this, programIcon(QStringLiteral("quilledit")));
     setFixedSize(544, 457);
     move(1, 1);
 

@@ -15,11 +15,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("quilledit"));
     quillery::installDesignedFonts();
     TForm1 Form1;
+    // The window takes its icon once it is drawn, and the program then takes
+    // the same one for its boxes.
     Form1.show();
-    // Boxes shown while no window of the program is active carry its icon too.
-    // Set once the window is made: a window made while the program has an
-    // icon is first given that one and then its own, the same pictures
-    // converted and sent to the X server twice.
-    QApplication::setWindowIcon(Form1.windowIcon());
     return app.exec();
 }

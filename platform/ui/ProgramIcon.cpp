@@ -1,5 +1,7 @@
 #include "ProgramIcon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -7,6 +9,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
 
 #include <optional>
 #include <utility>
@@ -107,6 +111,39 @@ private:
     std::optional<QIcon> m_pictures;
 };
 
+// Waits for the first paint of its window, then gives it the icon once the
+// window's thread is back in its event loop: by then the drawing has gone
+// to the screen.
+class IconOnceDrawn final : public QObject {
+public:
+    IconOnceDrawn(QWidget& window, QIcon icon)
+        : QObject(&window)
+        , m_window(window)
+        , m_icon(std::move(icon))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Paint) {
+            m_window.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                // The window's own icon first: a window without one takes the
+                // application's, and would be sent the pictures twice.
+                m_window.setWindowIcon(m_icon);
+                QApplication::setWindowIcon(m_icon);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QIcon m_icon;
+};
+
 } // namespace
 
 QIcon programIcon(const QString& program)
@@ -122,6 +159,11 @@ QIcon programIcon(const QString& program)
     if (files.isEmpty())
         return {};
     return QIcon(new StoredPicturesEngine(std::move(files)));
+}
+
+void setWindowIconOnceDrawn(QWidget& window, const QIcon& icon)
+{
+    new IconOnceDrawn(window, icon);
 }
 
 } // namespace quillery

@@ -80,6 +80,21 @@ WindowIcon iconOf(const XSession& session, XSession::WindowId window)
     return icon;
 }
 
+// The window's icon once it has one: a window may take it only once it is
+// drawn. Nothing if the time runs out first.
+WindowIcon waitForIcon(const XSession& session, QProcess& program, XSession::WindowId window)
+{
+    const QDeadlineTimer deadline(WindowTimeout);
+    for (;;) {
+        const WindowIcon icon = iconOf(session, window);
+        if (!icon.sizes.isEmpty() || deadline.hasExpired() ||
+            program.state() == QProcess::NotRunning)
+            return icon;
+        program.waitForFinished(
+            static_cast<int>(std::min<qint64>(ms(SearchPace), deadline.remainingTime())));
+    }
+}
+
 std::string sizesText(const QList<QSize>& sizes)
 {
     QStringList texts;
@@ -135,7 +150,7 @@ void expectIconsOnTheWindows(const QString& name,
         waitForWindows(session, child.process(), matches, count);
     ASSERT_EQ(windows.size(), count) << "output: " << child.output();
     for (const auto& window : windows) {
-        const WindowIcon icon = iconOf(session, window.id);
+        const WindowIcon icon = waitForIcon(session, child.process(), window.id);
         EXPECT_EQ(sizesText(icon.sizes), sizesText(WindowIconSizes)) << text(window.title);
         EXPECT_FALSE(icon.blank) << text(window.title);
     }

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "WindowChecks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -90,10 +91,18 @@ TEST_P(EditorCaptions, EveryCaptionFitsItsControlOnEveryPage)
 INSTANTIATE_TEST_SUITE_P(Faces, EditorCaptions,
                          ::testing::Values(test::Faces::Designed, test::Faces::Missing));
 
-TEST_F(EditorLooks, TheWindowCarriesTheEditorsIconInEveryWindowIconSize)
+TEST_F(EditorLooks, TheWindowCarriesTheEditorsIconInEveryWindowIconSizeOnceDrawn)
 {
-    const QIcon icon = start().windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    form = std::make_unique<TForm1>();
+    EXPECT_FALSE(form->testAttribute(Qt::WA_SetWindowIcon)) << "an icon before the first drawing";
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->testAttribute(Qt::WA_SetWindowIcon));
+    const QIcon icon = form->windowIcon();
     ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey())
+        << "boxes shown while no window is active carry the editor's icon too";
     EXPECT_THAT(icon.availableSizes(), UnorderedElementsAreArray(test::IconThemeSizes));
     const QImage picture(QStringLiteral(":/icons/quilledit-48.png"));
     ASSERT_FALSE(picture.isNull());
