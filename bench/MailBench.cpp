@@ -8,6 +8,7 @@
 #include "BenchApplication.h"
 #include "BenchRatio.h"
 #include "Clock.h"
+#include "LinkedMailModule.h"
 #include "LocalExim.h"
 #include "MailMessage.h"
 #include "Main.h"
@@ -41,6 +42,7 @@ struct Setup {
     std::unique_ptr<quillery::test::LocalExim> exim;
     std::unique_ptr<quillery::ScopedProgramPath> program;
     std::optional<quillery::ScopedTrustStore> trust;
+    std::unique_ptr<quillery::ScopedMailModule> mailModule;
     std::unique_ptr<TForm1> form;
     QString messageFile; // the same message, whole, for msmtp
     QString msmtpSecrets; // msmtp's settings with the password
@@ -106,6 +108,9 @@ void prepare(Setup& setup)
     setup.program =
         std::make_unique<quillery::ScopedProgramPath>(folder + QStringLiteral("/quilledit"));
     setup.form = std::make_unique<TForm1>();
+    // The mail code linked into the bench, which the program loads as its
+    // module.
+    setup.mailModule = std::make_unique<quillery::ScopedMailModule>(quillery::linkedMailModule());
     // The password as a run keeps it once asked for: no box, no keyring.
     setup.form->MailPasswords = std::make_unique<quillery::MemoryPasswordStore>();
     setup.form->MailPasswords->keep(QStringLiteral("localhost"), QString::fromLatin1(User),

@@ -11,7 +11,6 @@
 #include "ErrorHandler.h"
 #include "LineBreaks.h"
 #include "MailServerSettings.h"
-#include "MailSignIn.h"
 #include "MinutesListing.h"
 #include "NewestMinutes.h"
 #include "OneLineField.h"
@@ -528,14 +527,16 @@ void TForm1::MailNewestMinutes()
         WinshoeMessage1.recipients.append(ListBox1->item(i)->text());
     WinshoeMessage1.subject = stored.emailSubject;
     if (server.user.isEmpty()) {
-        WinshoeSMTP1.setCredentials(QString(), QString());
         WinshoeSMTP1.send(WinshoeMessage1);
         return;
     }
-    sendSignedIn(WinshoeSMTP1, WinshoeMessage1, server.user, *MailPasswords,
-                 [](const QString& prompt) {
-                     return dialogs().passwordBox(QStringLiteral("Question"), prompt);
-                 });
+    if (!MailPasswords)
+        MailPasswords = WinshoeSMTP1.newKeyringPasswords();
+    WinshoeSMTP1.sendSignedIn(WinshoeMessage1, server.user, *MailPasswords,
+                              [](const QString& prompt) {
+                                  return dialogs().passwordBox(QStringLiteral("Question"),
+                                                               prompt);
+                              });
 }
 
 void TForm1::WinshoeSMTP1Status(const QString& sOut)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "EditorOptions.h"
-#include "KeyringPasswordStore.h"
 #include "MailMessage.h"
 #include "MinutesFile.h"
+#include "PasswordStore.h"
 #include "ProfileFile.h"
-#include "SmtpClient.h"
+#include "SmtpComponent.h"
 #include "SpellChecker.h"
 
 #include <QWidget>
@@ -145,12 +145,12 @@ public:
     // The mail components: the SMTP client (the editor's time limits; the
     // server, port and security are set from the settings by each mail step)
     // and the message that the last mail step built.
-    quillery::SmtpClient WinshoeSMTP1;
+    quillery::SmtpComponent WinshoeSMTP1;
     quillery::MailMessage WinshoeMessage1;
     // The password of the mail account, kept in the desktop's keyring, or for
-    // this run only where there is none.
-    std::unique_ptr<quillery::PasswordStore> MailPasswords =
-        std::make_unique<quillery::KeyringPasswordStore>();
+    // this run only where there is none; made by the first mail step that
+    // signs in, unless one was set before.
+    std::unique_ptr<quillery::PasswordStore> MailPasswords;
     // The spell checker shared by every notes editor of the window; it loads
     // its dictionary in the background, so the window never waits for it.
     quillery::SpellChecker AddictSpell31;

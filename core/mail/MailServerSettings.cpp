@@ -15,7 +15,7 @@ QString readOption(const ProfileFile& file, const char* key)
 quint16 portOf(const QString& value)
 {
     if (value.isEmpty())
-        return SmtpClient::DefaultPort;
+        return SmtpSettings::DefaultPort;
     bool digitsOnly = true;
     for (const QChar c : value)
         digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');

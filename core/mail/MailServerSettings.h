@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProfileFile.h"
-#include "SmtpClient.h"
+#include "SmtpSettings.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace quillery {
 // file by hand. Without them the mail goes out as always: port 25, plain
 // text, no authentication.
 struct MailServerSettings {
-    quint16 port = SmtpClient::DefaultPort;
+    quint16 port = SmtpSettings::DefaultPort;
     SmtpSecurity security = SmtpSecurity::None;
     // The account to sign in as; empty for none.
     QString user;

@@ -6,13 +6,7 @@
 
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 namespace quillery {
-
-// Asks the user for a password with the prompt given; nothing for Cancel.
-using PasswordPrompt = std::function<std::optional<QString>(const QString& prompt)>;
 
 // The prompt of the password box: "Password for <user> at <host>:".
 [[nodiscard]] QString passwordPrompt(const QString& user, const QString& host);

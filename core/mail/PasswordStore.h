@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillery {
@@ -22,5 +23,8 @@ public:
     // kept.
     virtual void forget(const QString& host, const QString& user) = 0;
 };
+
+// Asks the user for a password with the prompt given; nothing for Cancel.
+using PasswordPrompt = std::function<std::optional<QString>(const QString& prompt)>;
 
 } // namespace quillery

@@ -159,12 +159,6 @@ void SmtpClient::status(const QString& text) const
         m_status(text);
 }
 
-void requireEncryptionForUser(SmtpSecurity security, const QString& user)
-{
-    if (!user.isEmpty() && security == SmtpSecurity::None)
-        throw UserError(QStringLiteral("Authentication needs MailSecurity=starttls or tls"));
-}
-
 void SmtpClient::checkSettings(const MailMessage& message) const
 {
     checkSendable(message);

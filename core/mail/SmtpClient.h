@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MailMessage.h"
+#include "SmtpSettings.h"
 #include "UserError.h"
 
 #include <QHostAddress>
@@ -13,13 +14,6 @@ namespace quillery {
 
 class SmtpCapabilities;
 class SmtpConnection;
-
-// How the client protects its connection to the mail server.
-enum class SmtpSecurity {
-    None,     // plain text throughout, greeting with HELO (RFC 821)
-    StartTls, // EHLO, STARTTLS, then EHLO again inside TLS (RFC 3207)
-    Tls,      // TLS from the first byte, as on port 465 (RFC 8314)
-};
 
 // The server's refusal of the user name and password: a permanent refusal
 // (a 5xx reply, such as 535) of the credentials. Its message is the server's
@@ -41,9 +35,10 @@ class SmtpClient {
 public:
     using StatusHandler = std::function<void(const QString&)>;
 
-    static constexpr quint16 DefaultPort = 25;
-    static constexpr std::chrono::milliseconds DefaultConnectLimit{30'000};
-    static constexpr std::chrono::milliseconds DefaultReplyLimit{60'000};
+    static constexpr quint16 DefaultPort = SmtpSettings::DefaultPort;
+    static constexpr std::chrono::milliseconds DefaultConnectLimit =
+        SmtpSettings::DefaultConnectLimit;
+    static constexpr std::chrono::milliseconds DefaultReplyLimit = SmtpSettings::DefaultReplyLimit;
 
     // The mail server: a name or a numeric address. With TLS, its
     // certificate must be made out to this name.
@@ -135,11 +130,6 @@ private:
     std::chrono::milliseconds m_replyLimit = DefaultReplyLimit;
     StatusHandler m_status;
 };
-
-// Throws UserError "Authentication needs MailSecurity=starttls or tls" when
-// there is a `user` to sign in as but `security` is None: a password never
-// goes out in plain text.
-void requireEncryptionForUser(SmtpSecurity security, const QString& user);
 
 // The name the client gives in HELO and EHLO: `hostName` when it is a valid
 // domain name (letters, digits and inner hyphens in dot-separated labels of

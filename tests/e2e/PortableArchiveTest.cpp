@@ -73,6 +73,8 @@ TEST(PortableArchive, HoldsTheReadyFolderWithEntriesThatNameTheSharedFolder)
                  << QStringLiteral("share/metainfo/") + program.catalogueId +
                         QStringLiteral(".metainfo.xml");
     }
+    // The editor's mail module, which it loads from beside itself.
+    expected << QStringLiteral("quilledit-mail.so");
     for (const QString& name : expected)
         EXPECT_TRUE(files.contains(name)) << "the archive lacks " << text(name);
     const QRegularExpression development(QStringLiteral("(_tests|(^|/)bench_|(^|/)fuzz_)"));

@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSmtpPeer.h"
+#include "SmtpClient.h"
 #include "TempDir.h"
 #include "TestCertificates.h"
 #include "TrustStore.h"
