@@ -9,6 +9,7 @@
 #include "DesignedPlace.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "FirstEvent.h"
 #include "LineBreaks.h"
 #include "MailServerSettings.h"
 #include "MinutesListing.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -321,7 +323,11 @@ void TForm1::CreateAboutPage()
     // The logo is stored in the program; the window's library is static, so
     // its resources are registered by hand. Shown at its natural size.
     Q_INIT_RESOURCE(about);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/about/logo.jpg")));
+    // Decoded when the page is first shown: the start, which shows another
+    // page, then neither decodes it nor loads the JPEG plug-in.
+    onFirstEvent(*Image1, QEvent::Show, [label = Image1] {
+        label->setPixmap(QPixmap(QStringLiteral(":/about/logo.jpg")));
+    });
     Label33 = newLabel(page, "Label33", QStringLiteral("Written by the Quillery team at Harnock Inc."),
                        8, 120);
     Label35 = newLink(page, "Label35", QStringLiteral("Click here for more on the application"), 8,

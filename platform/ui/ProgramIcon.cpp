@@ -1,5 +1,7 @@
 #include "ProgramIcon.h"
 
+#include "FirstEvent.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -111,39 +113,6 @@ private:
     std::optional<QIcon> m_pictures;
 };
 
-// Waits for the first paint of its window, then gives it the icon once the
-// window's thread is back in its event loop: by then the drawing has gone
-// to the screen.
-class IconOnceDrawn final : public QObject {
-public:
-    IconOnceDrawn(QWidget& window, QIcon icon)
-        : QObject(&window)
-        , m_window(window)
-        , m_icon(std::move(icon))
-    {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &m_window && event->type() == QEvent::Paint) {
-            m_window.removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                // The window's own icon first: a window without one takes the
-                // application's, and would be sent the pictures twice.
-                m_window.setWindowIcon(m_icon);
-                QApplication::setWindowIcon(m_icon);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget& m_window;
-    QIcon m_icon;
-};
-
 } // namespace
 
 QIcon programIcon(const QString& program)
@@ -163,7 +132,17 @@ QIcon programIcon(const QString& program)
 
 void setWindowIconOnceDrawn(QWidget& window, const QIcon& icon)
 {
-    new IconOnceDrawn(window, icon);
+    QWidget* const target = &window;
+    onFirstEvent(window, QEvent::Paint, [target, icon] {
+        // Once the window's thread is back in its event loop, the drawing
+        // has gone to the screen.
+        QTimer::singleShot(0, target, [target, icon] {
+            // The window's own icon first: a window without one takes the
+            // application's, and would be sent the pictures twice.
+            target->setWindowIcon(icon);
+            QApplication::setWindowIcon(icon);
+        });
+    });
 }
 
 } // namespace quillery

@@ -59,6 +59,20 @@ TEST_F(AboutPage, TheLogoIsAColourPictureShownAtItsNaturalSize)
     EXPECT_FALSE(logo.toImage().isGrayscale());
 }
 
+// The editor starts on another page: the logo is decoded when its page is
+// first shown, and is there in that page's first drawing.
+class AboutLogo : public test::EditorFixture {};
+
+TEST_F(AboutLogo, IsReadWhenItsPageIsFirstShown)
+{
+    TForm1& w = start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.Image1->pixmap().isNull()) << "decoded at the start";
+    w.PageControl1->setCurrentWidget(w.TabSheet3);
+    EXPECT_EQ(w.Image1->pixmap().size(), QSize(300, 97));
+}
+
 TEST_F(AboutPage, TheLinksLookLikeLinksAndTheCreditDoesNot)
 {
     for (const QLabel* link : {form->Label35, form->Label36}) {
