@@ -1,6 +1,7 @@
 #include "LinkedMailModule.h"
 #include "MailModule.h"
 #include "ScriptedSmtpPeer.h"
+#include "SmtpScripts.h"
 #include "TempDir.h"
 #include "UserError.h"
 
@@ -32,16 +33,6 @@ SmtpSettings serverAt(const Peer& peer)
     return server;
 }
 
-MailMessage plainMessage()
-{
-    MailMessage message;
-    message.from = QStringLiteral("keeper@harnock.example");
-    message.recipients = {QStringLiteral("ann@a.example")};
-    message.subject = QStringLiteral("Minutes Email");
-    message.body = {"Line one"};
-    return message;
-}
-
 } // namespace
 
 TEST(MailModule, TheBuiltModuleDeliversWithItsOwnCodeAndReportsEachStep)
@@ -50,13 +41,9 @@ TEST(MailModule, TheBuiltModuleDeliversWithItsOwnCodeAndReportsEachStep)
     EXPECT_NE(&module, &linkedMailModule()) << "the module runs its own code, not the test's";
     EXPECT_EQ(&builtModule(), &module) << "loaded once for the run";
 
-    Peer peer(Peer::send("220 peer.test ESMTP\r\n"),
-              {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
-               Peer::send("250 sender ok\r\n"), Peer::send("250 ok\r\n"),
-               Peer::send("354 go ahead\r\n"), Peer::send("250 queued\r\n"),
-               Peer::send("221 bye\r\n")});
+    Peer peer(Peer::send(test::Greeting), test::acceptingReplies());
     QStringList progress;
-    module.send(serverAt(peer), plainMessage(),
+    module.send(serverAt(peer), test::plainMessage(),
                 [&](const QString& text) { progress.append(text); });
     const Peer::Record record = peer.finish();
     EXPECT_TRUE(record.received.contains("MAIL FROM:<keeper@harnock.example>\r\n"
@@ -68,12 +55,12 @@ TEST(MailModule, TheBuiltModuleDeliversWithItsOwnCodeAndReportsEachStep)
 
 TEST(MailModule, AFailureInsideTheModuleReachesTheCallerAsAUserError)
 {
-    Peer peer(Peer::send("220 peer.test ESMTP\r\n"),
+    Peer peer(Peer::send(test::Greeting),
               {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
                Peer::send("550 sender refused\r\n")});
     QString error;
     try {
-        builtModule().send(serverAt(peer), plainMessage(), {});
+        builtModule().send(serverAt(peer), test::plainMessage(), {});
     } catch (const UserError& e) {
         error = e.message();
     }

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "QtPrinters.h"
 #include "ScriptedSmtpPeer.h"
+#include "SmtpScripts.h"
 #include "TestCertificates.h"
 #include "TrustStore.h"
 #include "UserError.h"
@@ -17,6 +18,9 @@
 
 using namespace quillery;
 using Peer = quillery::test::ScriptedSmtpPeer;
+using quillery::test::acceptingReplies;
+using quillery::test::Greeting;
+using quillery::test::plainMessage;
 using namespace std::chrono_literals;
 
 namespace {
@@ -67,16 +71,6 @@ Outcome sendTo(Peer& peer, const MailMessage& message, Limits limits = {},
     return sendWith(peer, message, limits, port, {});
 }
 
-MailMessage plainMessage()
-{
-    MailMessage message;
-    message.from = QStringLiteral("keeper@harnock.example");
-    message.recipients = {QStringLiteral("ann@a.example")};
-    message.subject = QStringLiteral("Minutes Email");
-    message.body = {"Line one"};
-    return message;
-}
-
 QByteArray helo()
 {
     return "HELO " +
@@ -84,20 +78,6 @@ QByteArray helo()
            "\r\n";
 }
 
-// A server that accepts everything, for `recipients` recipients.
-std::vector<Peer::Move> acceptingReplies(int recipients = 1)
-{
-    std::vector<Peer::Move> replies = {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
-                                       Peer::send("250 sender ok\r\n")};
-    for (int i = 0; i < recipients; ++i)
-        replies.push_back(Peer::send("250 recipient ok\r\n"));
-    replies.push_back(Peer::send("354 go ahead\r\n"));
-    replies.push_back(Peer::send("250 queued\r\n"));
-    replies.push_back(Peer::send("221 bye\r\n"));
-    return replies;
-}
-
-const QByteArray Greeting = "220 peer.test ESMTP\r\n";
 
 // A message of 1000 lines of 999 bytes, for servers that read at a pace.
 const QByteArray LongLine(999, 'm');
