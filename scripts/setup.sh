@@ -36,9 +36,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # spelling
   libhunspell-dev hunspell-en-us
-  # tests and benchmarks
+  # tests and benchmarks; the start-up benchmark sees the windows' first
+  # drawing through the X server's DAMAGE extension
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libx11-dev
+  xvfb libx11-dev libxdamage-dev
   # mail: a private exim for the mail tests, msmtp as the benchmark's baseline
   exim4-daemon-light msmtp
   # encrypted mail and its password: QtKeychain to build with; the tests make
