@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedSmtpPeer.h"
 #include "SmtpClient.h"
+#include "SmtpScripts.h"
 #include "TempDir.h"
 #include "TestCertificates.h"
 #include "TrustStore.h"
@@ -103,17 +104,6 @@ protected:
 
 };
 
-std::vector<Peer::Move> accepting(int recipients)
-{
-    std::vector<Peer::Move> replies = {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
-                                       Peer::send("250 sender ok\r\n")};
-    for (int i = 0; i < recipients; ++i)
-        replies.push_back(Peer::send("250 ok\r\n"));
-    replies.push_back(Peer::send("354 go ahead\r\n"));
-    replies.push_back(Peer::send("250 queued\r\n"));
-    return replies;
-}
-
 const Peer::Move Greeting = Peer::send("220 peer.test\r\n");
 
 // The message data the peer got: from after the DATA command's reply to the
@@ -193,7 +183,7 @@ TEST_F(MailWindow, QuitSaveMailsTheNewestMinutesFirst)
     w.edit34->setText(QStringLiteral("other@x.example"));
     w.Edit35->setText(QStringLiteral("Other subject"));
     w.ListBox1->addItem(QStringLiteral("Bob <bob@b.example>"));
-    Peer peer(Greeting, accepting(2));
+    Peer peer(Greeting, test::acceptingReplies(2));
     useServer(peer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const PaintRecorder status(w.StatusBar1);
@@ -299,34 +289,34 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
          "[Options]\r\nHostAddress=127.0.0.1\r\nEmailFrom=\r\n[Emails]\r\n0=a@x\r\n",
          {},
          Greeting,
-         accepting(1),
+         test::acceptingReplies(1),
          QStringLiteral("From not specified."),
          false},
         {"an empty recipient list",
          "[Options]\r\nHostAddress=127.0.0.1\r\n",
          {},
          Greeting,
-         accepting(1),
+         test::acceptingReplies(1),
          QStringLiteral("TO not specified."),
          false},
         {"a newest minutes entry that is a folder", MailSettings,
          [](const test::TempDir& d) { QDir().mkdir(d.file(QStringLiteral("031102.mnt"))); },
-         Greeting, accepting(1), QStringLiteral("File access denied."), false},
+         Greeting, test::acceptingReplies(1), QStringLiteral("File access denied."), false},
         // Settings that mean nothing are refused before any question.
         {"an unknown MailSecurity",
          "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=ssl\r\nMailUser=keeper\r\n"
          "[Emails]\r\n0=a@x\r\n",
-         {}, Greeting, accepting(1), QStringLiteral("Unknown MailSecurity value \"ssl\""), false},
+         {}, Greeting, test::acceptingReplies(1), QStringLiteral("Unknown MailSecurity value \"ssl\""), false},
         {"a user without encryption",
          "[Options]\r\nHostAddress=127.0.0.1\r\nMailUser=keeper\r\n[Emails]\r\n0=a@x\r\n", {},
-         Greeting, accepting(1),
+         Greeting, test::acceptingReplies(1),
          QStringLiteral("Authentication needs MailSecurity=starttls or tls."), false},
         {"a MailPort that is no port",
          "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=smtp\r\n[Emails]\r\n0=a@x\r\n", {},
-         Greeting, accepting(1), QStringLiteral("Invalid MailPort value \"smtp\""), false},
+         Greeting, test::acceptingReplies(1), QStringLiteral("Invalid MailPort value \"smtp\""), false},
         {"a user and no recipient",
          "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=tls\r\nMailUser=keeper\r\n", {},
-         Greeting, accepting(1), QStringLiteral("TO not specified."), false},
+         Greeting, test::acceptingReplies(1), QStringLiteral("TO not specified."), false},
     };
     for (const auto& c : cases) {
         const test::TempDir folder;
@@ -372,7 +362,7 @@ TEST_F(MailWindow, TheNewestFileOfTheShownFolderIsMailed)
     TForm1& w = start();
     const QString outputFile = w.OutputFilePath;
     w.Edit7->setText(chosen.file(QStringLiteral("031202.mnt")));
-    Peer peer(Greeting, accepting(1));
+    Peer peer(Greeting, test::acceptingReplies(1));
     useServer(peer);
 
     w.MailNewestMinutes();
@@ -389,7 +379,7 @@ TEST_F(MailWindow, TheNewestFileOfTheShownFolderIsMailed)
 TEST_F(MailWindow, WithoutMinutesTheMailHasAnEmptyBody)
 {
     TForm1& w = start();
-    Peer peer(Greeting, accepting(1));
+    Peer peer(Greeting, test::acceptingReplies(1));
     useServer(peer);
     w.MailNewestMinutes();
     const Peer::Record record = peer.finish();
@@ -403,7 +393,7 @@ TEST_F(MailWindow, WithTheAutomaticEmailOffQuitSaveNeitherMailsNorReports)
     TForm1& w = start();
     w.CheckBox1->click();
     ASSERT_FALSE(w.CheckBox1->isChecked());
-    Peer peer(Greeting, accepting(1));
+    Peer peer(Greeting, test::acceptingReplies(1));
     useServer(peer);
 
     press(w.Button1);
@@ -439,7 +429,7 @@ std::unique_ptr<Peer> signInServer(const QByteArray& verdict,
 
 std::vector<Peer::Move> acceptingAfterSignIn()
 {
-    std::vector<Peer::Move> replies = accepting(1);
+    std::vector<Peer::Move> replies = test::acceptingReplies(1);
     replies.erase(replies.begin()); // no HELO: the sign-in came before
     return replies;
 }
