@@ -18,29 +18,33 @@ namespace quillery::bench {
 
 namespace {
 
-// Marks a spec file; bumped when its layout changes.
-constexpr quint32 SpecMagic = 0x51425731;
+// Marks a layout file; bumped when the file's format changes.
+constexpr quint32 LayoutMagic = 0x51425731;
+
+// The kinds of control that a bare window makes.
+template <class Control>
+QWidget* create(QWidget* parent)
+{
+    return new Control(parent);
+}
+struct ControlKind {
+    const char* name;
+    QWidget* (*make)(QWidget* parent);
+};
+constexpr ControlKind Kinds[] = {
+    {"QLabel", create<QLabel>},         {"QLineEdit", create<QLineEdit>},
+    {"QPushButton", create<QPushButton>}, {"QCheckBox", create<QCheckBox>},
+    {"QGroupBox", create<QGroupBox>},   {"QTabWidget", create<QTabWidget>},
+    {"QTextEdit", create<QTextEdit>},   {"QListWidget", create<QListWidget>},
+    {"QStatusBar", create<QStatusBar>},
+};
 
 QWidget* make(const QString& kind, QWidget* parent)
 {
-    if (kind == QLatin1String("QLabel"))
-        return new QLabel(parent);
-    if (kind == QLatin1String("QLineEdit"))
-        return new QLineEdit(parent);
-    if (kind == QLatin1String("QPushButton"))
-        return new QPushButton(parent);
-    if (kind == QLatin1String("QCheckBox"))
-        return new QCheckBox(parent);
-    if (kind == QLatin1String("QGroupBox"))
-        return new QGroupBox(parent);
-    if (kind == QLatin1String("QTabWidget"))
-        return new QTabWidget(parent);
-    if (kind == QLatin1String("QTextEdit"))
-        return new QTextEdit(parent);
-    if (kind == QLatin1String("QListWidget"))
-        return new QListWidget(parent);
-    if (kind == QLatin1String("QStatusBar"))
-        return new QStatusBar(parent);
+    for (const ControlKind& known : Kinds) {
+        if (kind == QLatin1String(known.name))
+            return known.make(parent);
+    }
     return new QWidget(parent);
 }
 
@@ -60,15 +64,37 @@ void setTextOf(QWidget* control, const QString& text)
 
 } // namespace
 
-std::unique_ptr<QWidget> buildBareWindow(const WindowSpec& spec)
+QString controlKind(const QWidget* control)
+{
+    for (const ControlKind& known : Kinds) {
+        if (control->inherits(known.name))
+            return QString::fromLatin1(known.name);
+    }
+    return QStringLiteral("QWidget");
+}
+
+QString controlText(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(control))
+        return group->title();
+    return {};
+}
+
+std::unique_ptr<QWidget> buildBareWindow(const WindowLayout& layout)
 {
     auto window = std::make_unique<QWidget>();
-    window->setFixedSize(spec.size);
-    window->setFont(spec.font);
+    window->setFixedSize(layout.size);
+    window->setFont(layout.font);
     std::vector<QWidget*> made;
-    made.reserve(spec.controls.size());
+    made.reserve(layout.controls.size());
     std::vector<std::pair<QTabWidget*, QWidget*>> currentPages;
-    for (const ControlSpec& control : spec.controls) {
+    for (const ControlLayout& control : layout.controls) {
         QWidget* parent = control.parent < 0 ? window.get() : made[size_t(control.parent)];
         QWidget* widget = make(control.kind, control.page ? nullptr : parent);
         if (control.page) {
@@ -88,44 +114,44 @@ std::unique_ptr<QWidget> buildBareWindow(const WindowSpec& spec)
     return window;
 }
 
-void writeWindowSpec(const QString& path, const WindowSpec& spec)
+void writeWindowLayout(const QString& path, const WindowLayout& layout)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
     QDataStream out(&file);
-    out << SpecMagic << spec.font << spec.size << quint32(spec.controls.size());
-    for (const ControlSpec& c : spec.controls)
+    out << LayoutMagic << layout.font << layout.size << quint32(layout.controls.size());
+    for (const ControlLayout& c : layout.controls)
         out << c.kind << qint32(c.parent) << c.page << qint32(c.pageIndex) << c.currentPage
             << c.geometry << c.text << c.sizeGrip;
 }
 
-WindowSpec readWindowSpec(const QString& path)
+WindowLayout readWindowLayout(const QString& path)
 {
-    WindowSpec spec;
+    WindowLayout layout;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return spec;
+        return layout;
     QDataStream in(&file);
     quint32 magic = 0;
     quint32 count = 0;
     in >> magic;
-    if (magic != SpecMagic)
-        return spec;
-    in >> spec.font >> spec.size >> count;
+    if (magic != LayoutMagic)
+        return layout;
+    in >> layout.font >> layout.size >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        ControlSpec c;
+        ControlLayout c;
         qint32 parent = -1;
         qint32 pageIndex = -1;
         in >> c.kind >> parent >> c.page >> pageIndex >> c.currentPage >> c.geometry >> c.text
             >> c.sizeGrip;
         c.parent = parent;
         c.pageIndex = pageIndex;
-        spec.controls.push_back(c);
+        layout.controls.push_back(c);
     }
     if (in.status() != QDataStream::Ok)
         return {};
-    return spec;
+    return layout;
 }
 
 } // namespace quillery::bench

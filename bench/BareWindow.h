@@ -15,7 +15,7 @@ namespace quillery::bench {
 // One control of a window's design: its Qt class, its parent among the
 // controls (-1 for the window), whether it is a page of a tab control and
 // its place there, where it lies and the text it shows.
-struct ControlSpec {
+struct ControlLayout {
     QString kind; // "QLabel", "QLineEdit", ...; anything else is a plain QWidget
     int parent = -1;
     bool page = false;
@@ -28,19 +28,25 @@ struct ControlSpec {
 
 // A window as plain controls: its font, fixed size and controls in the
 // order of creation (a parent before its children).
-struct WindowSpec {
+struct WindowLayout {
     QFont font;
     QSize size;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlLayout> controls;
 };
 
-// A bare Qt window holding the controls of `spec`, with their geometry and
-// texts and nothing else: no names, validators, checks or settings.
-[[nodiscard]] std::unique_ptr<QWidget> buildBareWindow(const WindowSpec& spec);
+// The kind of `control` as a bare window makes it ("QWidget" for one it
+// does not know), and the text it shows, so that a bare window lays out and
+// draws as much text.
+[[nodiscard]] QString controlKind(const QWidget* control);
+[[nodiscard]] QString controlText(const QWidget* control);
 
-// The spec in a file, for a bare window in a process of its own. Reading a
-// file that is not one gives an empty spec.
-void writeWindowSpec(const QString& path, const WindowSpec& spec);
-[[nodiscard]] WindowSpec readWindowSpec(const QString& path);
+// A bare Qt window holding the controls of `layout`, with their geometry and
+// texts and nothing else: no names, validators, checks or settings.
+[[nodiscard]] std::unique_ptr<QWidget> buildBareWindow(const WindowLayout& layout);
+
+// The layout in a file, for a bare window in a process of its own. Reading a
+// file that is not one gives an empty layout.
+void writeWindowLayout(const QString& path, const WindowLayout& layout);
+[[nodiscard]] WindowLayout readWindowLayout(const QString& path);
 
 } // namespace quillery::bench

@@ -6,6 +6,6 @@ namespace quillery::bench {
 
 // The editor's window as it starts in a fresh folder, as plain controls:
 // every control of its design, with its window's font and size.
-[[nodiscard]] WindowSpec recordEditorWindow();
+[[nodiscard]] WindowLayout recordEditorWindow();
 
 } // namespace quillery::bench

@@ -18,7 +18,7 @@ using quillery::bench::showAndSettle;
 
 namespace {
 
-quillery::bench::WindowSpec g_editorWindow;
+quillery::bench::WindowLayout g_editorWindow;
 
 // Lets Qt deliver events until the window's spell checker has taken over
 // the dictionary that it loads in the background and has checked the boxes.

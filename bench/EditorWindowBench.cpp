@@ -125,13 +125,13 @@ void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
     QTemporaryDir folder;
     const QString editor = QDir(folder.path()).filePath(QStringLiteral("quilledit"));
     const QString module = QDir(folder.path()).filePath(QStringLiteral("quilledit-mail.so"));
-    const QString spec = QDir(folder.path()).filePath(QStringLiteral("editor-window.spec"));
+    const QString layout = QDir(folder.path()).filePath(QStringLiteral("editor-window.layout"));
     if (!QFile::copy(QStringLiteral(QUILLERY_EDITOR), editor) ||
         !QFile::copy(QStringLiteral(QUILLERY_MAIL_MODULE), module)) {
         state.SkipWithError("cannot copy the editor");
         return;
     }
-    quillery::bench::writeWindowSpec(spec, quillery::bench::recordEditorWindow());
+    quillery::bench::writeWindowLayout(layout, quillery::bench::recordEditorWindow());
 
     const quillery::test::XSession session(ServerStartTimeout);
     if (!session.isOpen()) {
@@ -154,7 +154,7 @@ void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             const std::optional<double> bare =
-                screen.time(QStringLiteral(QUILLERY_BARE_WINDOW), {spec}, folder.path(), environment);
+                screen.time(QStringLiteral(QUILLERY_BARE_WINDOW), {layout}, folder.path(), environment);
             const std::optional<double> edited = screen.time(editor, {}, folder.path(), environment);
             if (!bare || !edited) {
                 state.SkipWithError("a window was not drawn in time");

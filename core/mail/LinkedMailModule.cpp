@@ -11,11 +11,7 @@ namespace {
 SmtpClient clientOf(const SmtpSettings& server, const MailModule::StatusHandler& status)
 {
     SmtpClient client;
-    client.setHost(server.host);
-    client.setPort(server.port);
-    client.setSecurity(server.security);
-    client.setConnectLimit(server.connectLimit);
-    client.setReplyLimit(server.replyLimit);
+    client.setServer(server);
     client.setStatusHandler(status);
     return client;
 }

@@ -162,12 +162,12 @@ void SmtpClient::status(const QString& text) const
 void SmtpClient::checkSettings(const MailMessage& message) const
 {
     checkSendable(message);
-    requireEncryptionForUser(m_security, m_user);
+    requireEncryptionForUser(m_server.security, m_user);
 }
 
 void SmtpClient::startTls(SmtpConnection& connection) const
 {
-    connection.startTls(m_host, QDeadlineTimer(m_replyLimit));
+    connection.startTls(m_server.host, QDeadlineTimer(m_server.replyLimit));
     status(QStringLiteral("    TLS established"));
 }
 
@@ -179,14 +179,14 @@ void SmtpClient::authenticate(SmtpConnection& connection, const SmtpCapabilities
     if (offered.offersAuthentication("PLAIN")) {
         // RFC 4616: no identity to act for, the user, the password.
         const QByteArray response = '\0' + user + '\0' + password;
-        credential(connection, "AUTH PLAIN " + response.toBase64(), 235, m_replyLimit);
+        credential(connection, "AUTH PLAIN " + response.toBase64(), 235, m_server.replyLimit);
     } else if (offered.offersAuthentication("LOGIN")) {
-        command(connection, "AUTH LOGIN", 334, m_replyLimit);
-        credential(connection, user.toBase64(), 334, m_replyLimit);
-        credential(connection, password.toBase64(), 235, m_replyLimit);
+        command(connection, "AUTH LOGIN", 334, m_server.replyLimit);
+        credential(connection, user.toBase64(), 334, m_server.replyLimit);
+        credential(connection, password.toBase64(), 235, m_server.replyLimit);
     } else {
         throw UserError(QStringLiteral("The mail server %1 does not offer AUTH PLAIN or AUTH LOGIN")
-                            .arg(m_host));
+                            .arg(m_server.host));
     }
     m_credentialsAccepted = true;
     status(QStringLiteral("    Authenticated"));
@@ -198,56 +198,56 @@ void SmtpClient::send(const MailMessage& message)
     m_credentialsAccepted = false;
     const QString subject = effectiveSubject(message.subject);
     status(QStringLiteral("  Sending Message: ") + subject);
-    status(QStringLiteral("Connecting to ") + m_host);
+    status(QStringLiteral("Connecting to ") + m_server.host);
 
-    SmtpConnection connection(m_connectLimit, m_replyLimit);
-    connection.open(m_host, m_port);
+    SmtpConnection connection(m_server.connectLimit, m_server.replyLimit);
+    connection.open(m_server.host, m_server.port);
     status(QStringLiteral("Socket Connected"));
 
     const auto disconnect = [&] {
         status(QStringLiteral("Disconnecting"));
-        connection.close("QUIT\r\n", std::min(FarewellLimit, m_replyLimit));
+        connection.close("QUIT\r\n", std::min(FarewellLimit, m_server.replyLimit));
         status(QStringLiteral("Disconnected"));
     };
     try {
-        if (m_security == SmtpSecurity::Tls) {
+        if (m_server.security == SmtpSecurity::Tls) {
             status(QStringLiteral("Starting TLS"));
             startTls(connection);
         }
-        expectReply(connection, 220, m_replyLimit);
+        expectReply(connection, 220, m_server.replyLimit);
         const QByteArray localName =
             heloName(QHostInfo::localHostName(), connection.localAddress()).toLocal8Bit();
-        if (m_security == SmtpSecurity::None) {
-            command(connection, "HELO " + localName, 250, m_replyLimit);
+        if (m_server.security == SmtpSecurity::None) {
+            command(connection, "HELO " + localName, 250, m_server.replyLimit);
             status(QStringLiteral("Connected"));
         } else {
-            SmtpCapabilities offered = extendedHello(connection, localName, m_replyLimit);
+            SmtpCapabilities offered = extendedHello(connection, localName, m_server.replyLimit);
             status(QStringLiteral("Connected"));
-            if (m_security == SmtpSecurity::StartTls) {
+            if (m_server.security == SmtpSecurity::StartTls) {
                 // Never on in plain text: a server that does not offer TLS
                 // may be one that an attacker stands in for.
                 if (!offered.offers("STARTTLS"))
                     throw UserError(
-                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_host));
+                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_server.host));
                 status(QStringLiteral("Starting TLS"));
-                command(connection, "STARTTLS", 220, m_replyLimit);
+                command(connection, "STARTTLS", 220, m_server.replyLimit);
                 startTls(connection);
                 // What was offered in plain text may have been tampered with.
-                offered = extendedHello(connection, localName, m_replyLimit);
+                offered = extendedHello(connection, localName, m_server.replyLimit);
             }
             if (!m_user.isEmpty())
                 authenticate(connection, offered);
         }
-        command(connection, "RSET", 250, m_replyLimit);
+        command(connection, "RSET", 250, m_server.replyLimit);
         status(QStringLiteral("    Successful Reset"));
         command(connection, "MAIL FROM:<" + mailAddressOf(message.from).toLocal8Bit() + '>', 250,
-                m_replyLimit);
+                m_server.replyLimit);
         for (const QString& recipient : message.recipients) {
             command(connection, "RCPT TO:<" + mailAddressOf(recipient).toLocal8Bit() + '>', 250,
-                    m_replyLimit);
+                    m_server.replyLimit);
             status(QStringLiteral("    To: ") + recipient);
         }
-        command(connection, "DATA", 354, m_replyLimit);
+        command(connection, "DATA", 354, m_server.replyLimit);
         status(QStringLiteral("    SMTP is ready for message"));
 
         QByteArray chunk = headerLines(message, currentDateTime());
@@ -263,7 +263,7 @@ void SmtpClient::send(const MailMessage& message)
         connection.write(chunk);
         connection.flush();
         status(QStringLiteral("    Waiting for acceptance"));
-        command(connection, ".", 250, m_replyLimit);
+        command(connection, ".", 250, m_server.replyLimit);
         status(QStringLiteral("    Message accepted"));
     } catch (...) {
         disconnect();

@@ -40,16 +40,19 @@ public:
         SmtpSettings::DefaultConnectLimit;
     static constexpr std::chrono::milliseconds DefaultReplyLimit = SmtpSettings::DefaultReplyLimit;
 
+    // The mail server, its port, security and time limits at once.
+    void setServer(const SmtpSettings& server) { m_server = server; }
+
     // The mail server: a name or a numeric address. With TLS, its
     // certificate must be made out to this name.
-    void setHost(const QString& host) { m_host = host; }
-    [[nodiscard]] const QString& host() const { return m_host; }
+    void setHost(const QString& host) { m_server.host = host; }
+    [[nodiscard]] const QString& host() const { return m_server.host; }
 
-    void setPort(quint16 port) { m_port = port; }
-    [[nodiscard]] quint16 port() const { return m_port; }
+    void setPort(quint16 port) { m_server.port = port; }
+    [[nodiscard]] quint16 port() const { return m_server.port; }
 
-    void setSecurity(SmtpSecurity security) { m_security = security; }
-    [[nodiscard]] SmtpSecurity security() const { return m_security; }
+    void setSecurity(SmtpSecurity security) { m_server.security = security; }
+    [[nodiscard]] SmtpSecurity security() const { return m_server.security; }
 
     // The account to sign in with; an empty user means no authentication.
     void setCredentials(const QString& user, const QString& password)
@@ -59,8 +62,8 @@ public:
     }
     [[nodiscard]] const QString& user() const { return m_user; }
 
-    void setConnectLimit(std::chrono::milliseconds limit) { m_connectLimit = limit; }
-    void setReplyLimit(std::chrono::milliseconds limit) { m_replyLimit = limit; }
+    void setConnectLimit(std::chrono::milliseconds limit) { m_server.connectLimit = limit; }
+    void setReplyLimit(std::chrono::milliseconds limit) { m_server.replyLimit = limit; }
 
     // Receives each progress text as it happens, in the sending thread.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
@@ -120,14 +123,10 @@ private:
     // Signs in with the first mechanism of ours that `offered` lists.
     void authenticate(SmtpConnection& connection, const SmtpCapabilities& offered);
 
-    QString m_host;
-    quint16 m_port = DefaultPort;
-    SmtpSecurity m_security = SmtpSecurity::None;
+    SmtpSettings m_server;
     QString m_user;
     QString m_password;
     bool m_credentialsAccepted = false;
-    std::chrono::milliseconds m_connectLimit = DefaultConnectLimit;
-    std::chrono::milliseconds m_replyLimit = DefaultReplyLimit;
     StatusHandler m_status;
 };
 
