@@ -31,7 +31,7 @@ public:
 // server reply and each TLS handshake by the reply limit, which also bounds
 // how long the server may take no data at all (one that keeps reading,
 // however slowly, is never cut off).
-class SmtpClient {
+class SmtpClient : public SmtpServerOptions {
 public:
     using StatusHandler = std::function<void(const QString&)>;
 
@@ -40,20 +40,6 @@ public:
         SmtpSettings::DefaultConnectLimit;
     static constexpr std::chrono::milliseconds DefaultReplyLimit = SmtpSettings::DefaultReplyLimit;
 
-    // The mail server, its port, security and time limits at once.
-    void setServer(const SmtpSettings& server) { m_server = server; }
-
-    // The mail server: a name or a numeric address. With TLS, its
-    // certificate must be made out to this name.
-    void setHost(const QString& host) { m_server.host = host; }
-    [[nodiscard]] const QString& host() const { return m_server.host; }
-
-    void setPort(quint16 port) { m_server.port = port; }
-    [[nodiscard]] quint16 port() const { return m_server.port; }
-
-    void setSecurity(SmtpSecurity security) { m_server.security = security; }
-    [[nodiscard]] SmtpSecurity security() const { return m_server.security; }
-
     // The account to sign in with; an empty user means no authentication.
     void setCredentials(const QString& user, const QString& password)
     {
@@ -61,9 +47,6 @@ public:
         m_password = password;
     }
     [[nodiscard]] const QString& user() const { return m_user; }
-
-    void setConnectLimit(std::chrono::milliseconds limit) { m_server.connectLimit = limit; }
-    void setReplyLimit(std::chrono::milliseconds limit) { m_server.replyLimit = limit; }
 
     // Receives each progress text as it happens, in the sending thread.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
@@ -123,7 +106,6 @@ private:
     // Signs in with the first mechanism of ours that `offered` lists.
     void authenticate(SmtpConnection& connection, const SmtpCapabilities& offered);
 
-    SmtpSettings m_server;
     QString m_user;
     QString m_password;
     bool m_credentialsAccepted = false;

@@ -16,21 +16,9 @@ namespace quillery {
 // sends, and where their progress texts go. Each send goes through the mail
 // module (MailModule.h), which the first send loads; until then the
 // component needs nothing of the network.
-class SmtpComponent {
+class SmtpComponent : public SmtpServerOptions {
 public:
     using StatusHandler = MailModule::StatusHandler;
-
-    void setHost(const QString& host) { m_server.host = host; }
-    [[nodiscard]] const QString& host() const { return m_server.host; }
-
-    void setPort(quint16 port) { m_server.port = port; }
-    [[nodiscard]] quint16 port() const { return m_server.port; }
-
-    void setSecurity(SmtpSecurity security) { m_server.security = security; }
-    [[nodiscard]] SmtpSecurity security() const { return m_server.security; }
-
-    void setConnectLimit(std::chrono::milliseconds limit) { m_server.connectLimit = limit; }
-    void setReplyLimit(std::chrono::milliseconds limit) { m_server.replyLimit = limit; }
 
     // Receives each progress text as it happens.
     void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
@@ -49,7 +37,6 @@ public:
     [[nodiscard]] std::unique_ptr<PasswordStore> newKeyringPasswords();
 
 private:
-    SmtpSettings m_server;
     StatusHandler m_status;
 };
 
