@@ -1,5 +1,6 @@
 #include "BenchRatio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -42,6 +43,31 @@ int runAndReportRatios(int argc, char** argv,
                     m->second / b->second);
     }
     return 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void RoundRatios::add(double measured, double baseline)
+{
+    m_measured.push_back(measured);
+    m_baseline.push_back(baseline);
+    m_ratios.push_back(measured / baseline);
+}
+
+void RoundRatios::print(const char* what) const
+{
+    if (m_ratios.empty())
+        return;
+    std::printf("ratio %s, %zu rounds: min %.2f median %.2f max %.2f\n", what, m_ratios.size(),
+                *std::min_element(m_ratios.begin(), m_ratios.end()), median(m_ratios),
+                *std::max_element(m_ratios.begin(), m_ratios.end()));
 }
 
 } // namespace quillery::bench

@@ -5,6 +5,7 @@
 // falls on both; the ratio is taken in each round.
 #include "BareWindow.h"
 #include "BenchApplication.h"
+#include "BenchRatio.h"
 #include "EditorControls.h"
 #include "XSession.h"
 
@@ -16,9 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -107,13 +106,6 @@ private:
     int m_damageEvent = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
 {
     if (!quillery::test::XSession::serverInstalled()) {
@@ -148,9 +140,7 @@ void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
 
-    std::vector<double> editorTimes;
-    std::vector<double> bareTimes;
-    std::vector<double> ratios;
+    quillery::bench::RoundRatios rounds;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             const std::optional<double> bare =
@@ -160,18 +150,13 @@ void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
                 state.SkipWithError("a window was not drawn in time");
                 return;
             }
-            bareTimes.push_back(*bare);
-            editorTimes.push_back(*edited);
-            ratios.push_back(*edited / *bare);
+            rounds.add(*edited, *bare);
         }
-        state.SetIterationTime(median(editorTimes) / 1e3);
+        state.SetIterationTime(rounds.measuredMedian() / 1e3);
     }
-    state.counters["editor_ms"] = median(editorTimes);
-    state.counters["bare_ms"] = median(bareTimes);
-    std::printf("ratio editor window / bare window, first drawing at the X server, %d rounds: "
-                "min %.2f median %.2f max %.2f\n",
-                Rounds, *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()));
+    state.counters["editor_ms"] = rounds.measuredMedian();
+    state.counters["bare_ms"] = rounds.baselineMedian();
+    rounds.print("editor window / bare window, first drawing at the X server");
 }
 
 BENCHMARK(BM_EditorWindowAgainstBareWindow)

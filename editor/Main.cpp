@@ -157,6 +157,9 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Meeting Minutes"));
     setFont(designedFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowIconOnceDrawn(*this, programIcon(QStringLiteral("quilledit")));
+    // A worker loading the dictionary while the window is painted slows the
+    // painting, and nothing can be typed before the window is up.
+    onFirstDrawingDone(*this, [this] { AddictSpell31.startLoading(); });
     setFixedSize(544, 457);
     move(1, 1);
 

@@ -152,8 +152,9 @@ public:
     // signs in, unless one was set before.
     std::unique_ptr<quillery::PasswordStore> MailPasswords;
     // The spell checker shared by every notes editor of the window; it loads
-    // its dictionary in the background, so the window never waits for it.
-    quillery::SpellChecker AddictSpell31;
+    // its dictionary in the background once the window has been drawn, so
+    // the window never waits for it.
+    quillery::SpellChecker AddictSpell31{nullptr, quillery::SpellChecker::Start::OnRequest};
 
     // "Quit/Save": mails the newest minutes when the automatic e-mail is on,
     // writes the day's minutes file and ends the program.

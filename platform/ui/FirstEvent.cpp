@@ -1,6 +1,7 @@
 #include "FirstEvent.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <utility>
 
@@ -39,6 +40,14 @@ private:
 void onFirstEvent(QObject& object, QEvent::Type type, std::function<void()> action)
 {
     new FirstEventWatcher(object, type, std::move(action));
+}
+
+void onFirstDrawingDone(QObject& window, std::function<void()> action)
+{
+    QObject* const target = &window;
+    onFirstEvent(window, QEvent::Paint, [target, action = std::move(action)] {
+        QTimer::singleShot(0, target, action);
+    });
 }
 
 } // namespace quillery

@@ -3,7 +3,6 @@
 #include "FirstEvent.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -11,7 +10,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -133,15 +131,11 @@ QIcon programIcon(const QString& program)
 void setWindowIconOnceDrawn(QWidget& window, const QIcon& icon)
 {
     QWidget* const target = &window;
-    onFirstEvent(window, QEvent::Paint, [target, icon] {
-        // Once the window's thread is back in its event loop, the drawing
-        // has gone to the screen.
-        QTimer::singleShot(0, target, [target, icon] {
-            // The window's own icon first: a window without one takes the
-            // application's, and would be sent the pictures twice.
-            target->setWindowIcon(icon);
-            QApplication::setWindowIcon(icon);
-        });
+    onFirstDrawingDone(window, [target, icon] {
+        // The window's own icon first: a window without one takes the
+        // application's, and would be sent the pictures twice.
+        target->setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
     });
 }
 

@@ -90,7 +90,7 @@ struct SpellChecker::Handoff {
     SpellChecker* receiver = nullptr;
 };
 
-SpellChecker::SpellChecker(QObject* parent)
+SpellChecker::SpellChecker(QObject* parent, Start start)
     : QObject(parent)
     , m_configFolder(spellingConfigFolder())
     , m_handoff(std::make_shared<Handoff>())
@@ -103,16 +103,17 @@ SpellChecker::SpellChecker(QObject* parent)
         if (handoff->receiver != nullptr)
             QCoreApplication::postEvent(handoff->receiver, event.release());
     };
-    // A checker is made with its window. Loading the dictionary while the
-    // window is still being built, shown and painted makes the window come
-    // later (the threads take memory from the system at once, and painting
-    // shares the thread pool), and no word can be typed before the window is
-    // up: the worker starts once this thread's event loop has nothing else
-    // to do, which a zero timer waits for. Without an event loop to wait
-    // for, it starts at once.
-    m_startTimer = startTimer(0);
-    if (m_startTimer == 0)
-        startWorker();
+    // A checker is made with its window, and loading the dictionary while
+    // the window is still being built, shown and painted makes the window
+    // come later: the worker takes memory from the system at once, and
+    // painting shares the thread pool. The next pass of the event loop comes
+    // after the building; a window waits for its drawing with OnRequest.
+    // Without an event loop to wait for, the worker starts at once.
+    if (start == Start::NextLoopPass) {
+        m_startTimer = startTimer(0);
+        if (m_startTimer == 0)
+            startLoading();
+    }
 }
 
 SpellChecker::~SpellChecker()
@@ -123,10 +124,10 @@ SpellChecker::~SpellChecker()
     }
     // A checker that goes first still has its worker run, so that what a
     // worker does never depends on how long its checker lived.
-    startWorker();
+    startLoading();
 }
 
-void SpellChecker::startWorker()
+void SpellChecker::startLoading()
 {
     if (m_startTimer != 0)
         killTimer(std::exchange(m_startTimer, 0));
@@ -137,7 +138,7 @@ void SpellChecker::startWorker()
 void SpellChecker::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_startTimer)
-        startWorker();
+        startLoading();
     else
         QObject::timerEvent(event);
 }

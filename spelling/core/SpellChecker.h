@@ -39,16 +39,28 @@ public:
         NoDictionary, // none was found: every word is accepted
     };
 
-    // Loads with the engine factory and the folders that the seams give now;
-    // the worker starts once the thread's event loop is idle (or the checker
-    // is destroyed), not while the window that made it is built and shown.
-    explicit SpellChecker(QObject* parent = nullptr);
+    // When the worker starts; it always starts when the checker is destroyed,
+    // if it has not before.
+    enum class Start {
+        // On the thread's next pass through its event loop: not while the
+        // caller is still building things, but before a window that was
+        // just shown is painted.
+        NextLoopPass,
+        // At startLoading(), which a window calls once it has been drawn.
+        OnRequest,
+    };
+
+    // Loads with the engine factory and the folders that the seams give now.
+    explicit SpellChecker(QObject* parent = nullptr, Start start = Start::NextLoopPass);
     // Does not wait for the worker: what it loads for a checker that is gone
     // is thrown away.
     ~SpellChecker() override;
 
     SpellChecker(const SpellChecker&) = delete;
     SpellChecker& operator=(const SpellChecker&) = delete;
+
+    // Hands the worker to the thread pool now, unless it has started.
+    void startLoading();
 
     [[nodiscard]] State state() const { return m_state; }
     [[nodiscard]] bool isLoaded() const { return m_state != State::Loading; }
@@ -116,9 +128,6 @@ protected:
 
 private:
     struct Handoff;
-
-    // Hands the worker to the thread pool, once.
-    void startWorker();
 
     QString m_configFolder;
     std::shared_ptr<Handoff> m_handoff;

@@ -64,3 +64,31 @@ TEST(FirstEvent, NothingRunsForAnObjectThatGoesFirst)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ran);
 }
+
+TEST(FirstDrawingDone, RunsOnceTheEventLoopComesBackAfterTheFirstPaintAndOnlyThen)
+{
+    QObject window;
+    int runs = 0;
+    onFirstDrawingDone(window, [&] { ++runs; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "ran before any paint";
+    send(window, QEvent::Paint);
+    EXPECT_EQ(runs, 0) << "ran while the window was being painted";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    send(window, QEvent::Paint);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1) << "ran again on a later paint";
+}
+
+TEST(FirstDrawingDone, NothingRunsForAWindowThatGoesBeforeTheEventLoopComesBack)
+{
+    bool ran = false;
+    {
+        QObject window;
+        onFirstDrawingDone(window, [&] { ran = true; });
+        send(window, QEvent::Paint);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "FirstEvent.h"
 #include "HeldSpellEngines.h"
 #include "LiveSpellingHelpers.h"
 #include "Main.h"
@@ -8,6 +9,8 @@
 #include "SpellingDecorator.h"
 #include "SpellingFixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,6 +111,23 @@ TEST_F(EditorSpelling, EveryNotesEditorIsCheckedByTheWindowsOneChecker)
     QTest::keyClicks(bob, QStringLiteral("teh press "));
     EXPECT_EQ(bob->toPlainText(), QStringLiteral("the press "));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(EditorSpelling, TheDictionaryStartsLoadingOnlyOnceTheWindowHasBeenDrawn)
+{
+    const test::CountedSpellEngines engines;
+    form = std::make_unique<TForm1>();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engines.made(), 0) << "a window that was never shown loads nothing";
+
+    int madeWhenFirstPainted = -1;
+    onFirstEvent(*form, QEvent::Paint, [&] { madeWhenFirstPainted = engines.made(); });
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(test::waitUntilLoaded(form->AddictSpell31));
+    EXPECT_EQ(madeWhenFirstPainted, 0) << "the dictionary loaded while the window was painted";
+    EXPECT_EQ(form->AddictSpell31.state(), SpellChecker::State::Ready);
+    EXPECT_EQ(engines.made(), 1);
 }
 
 TEST_F(EditorSpelling, WithoutADictionaryTheWindowStartsSilentlyAndTheFirstRightClickSaysSo)

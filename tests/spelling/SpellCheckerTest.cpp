@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <initializer_list>
 
 using namespace quillery;
@@ -282,18 +281,29 @@ TEST_F(SpellingTest, ACheckerDestroyedWhileLoadingDropsWhatItsWorkerLoads)
     EXPECT_EQ(checker->state(), SpellChecker::State::Ready);
 }
 
-TEST_F(SpellingTest, TheDictionaryLoadsOnceTheEventLoopHasNothingElseToDo)
+TEST_F(SpellingTest, ByDefaultTheDictionaryLoadsOnTheEventLoopsNextPass)
 {
-    std::atomic<int> made = 0;
-    const ScopedSpellEngineFactory counted([&made](const QStringList& folders) {
-        ++made;
-        return test::fakeEngines(test::testDictionary())(folders);
-    });
+    const test::CountedSpellEngines engines;
     SpellChecker checker;
-    // The window that makes the checker is built and shown first.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
-    EXPECT_EQ(made, 0);
+    // The window that makes the checker is built first.
+    EXPECT_EQ(engines.made(), 0);
     ASSERT_TRUE(test::waitUntilLoaded(checker));
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(engines.made(), 1);
     EXPECT_EQ(checker.state(), SpellChecker::State::Ready);
+}
+
+TEST_F(SpellingTest, ACheckerThatLoadsOnRequestStartsItsWorkerOnlyWhenAskedAndOnce)
+{
+    const test::CountedSpellEngines engines;
+    SpellChecker checker(nullptr, SpellChecker::Start::OnRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engines.made(), 0);
+    EXPECT_EQ(checker.state(), SpellChecker::State::Loading);
+
+    checker.startLoading();
+    checker.startLoading();
+    ASSERT_TRUE(test::waitUntilLoaded(checker));
+    EXPECT_EQ(checker.state(), SpellChecker::State::Ready);
+    EXPECT_EQ(engines.made(), 1);
 }

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,30 @@ inline const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspel
 {
     return QTest::qWaitFor([&] { return checker.isLoaded(); }, 20000);
 }
+
+// Makes testDictionary() the engine of every checker made meanwhile, and
+// counts the engines that their workers make.
+class CountedSpellEngines {
+public:
+    CountedSpellEngines()
+        : m_factory([made = m_made](const QStringList& folders) {
+            ++*made;
+            return fakeEngines(testDictionary())(folders);
+        })
+    {
+    }
+
+    // What the workers started so far have made, once they are done.
+    [[nodiscard]] int made() const
+    {
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+        return *m_made;
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_made = std::make_shared<std::atomic<int>>(0);
+    ScopedSpellEngineFactory m_factory;
+};
 
 // The user's spelling files in a fresh folder.
 class SpellingFilesTest : public ::testing::Test {
