@@ -62,8 +62,8 @@ double timeEditorWindow()
 // What comes before each timed start, the same for both windows. A start
 // right after another finds the machine busy; one after a pause finds it
 // idle, as a program that the user starts does, and is slower on the same
-// code (on the machine of these figures a bare window takes a third longer
-// after 30 ms of idleness).
+// code: where this was written, a bare window took a third to two thirds
+// longer to start after 30 ms of idleness than right after another start.
 enum class Before { AnotherStart, APause };
 
 void settle(Before before)
