@@ -7,7 +7,6 @@
 #include <QHostAddress>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 
 namespace quillery {
@@ -34,11 +33,6 @@ public:
 class SmtpClient : public SmtpServerOptions {
 public:
     using StatusHandler = std::function<void(const QString&)>;
-
-    static constexpr quint16 DefaultPort = SmtpSettings::DefaultPort;
-    static constexpr std::chrono::milliseconds DefaultConnectLimit =
-        SmtpSettings::DefaultConnectLimit;
-    static constexpr std::chrono::milliseconds DefaultReplyLimit = SmtpSettings::DefaultReplyLimit;
 
     // The account to sign in with; an empty user means no authentication.
     void setCredentials(const QString& user, const QString& password)
