@@ -4,12 +4,10 @@
 
 #include <QByteArrayView>
 #include <QChar>
-#include <QStringView>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,358 +17,162 @@ namespace quillery {
 namespace {
 
 constexpr qsizetype MaxValueLength = 2047;
-constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr QByteArrayView Utf8Mark = "\xEF\xBB\xBF";
+constexpr QByteArrayView Utf16LeMark = "\xFF\xFE";
+constexpr QByteArrayView Utf16BeMark = "\xFE\xFF";
 
-// Eight bytes at a time: a settings file with a long recipient list is
-// looked through whole at every read.
-[[nodiscard]] bool isPlainAscii(QByteArrayView bytes)
-{
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    std::uint64_t seen = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + i, sizeof word);
-        seen |= word;
-    }
-    for (; i < size; ++i)
-        seen |= static_cast<unsigned char>(data[i]);
-    return (seen & 0x8080808080808080ULL) == 0;
-}
+// How the file stores its characters. Notepad's "Unicode" files are UTF-16
+// behind a byte-order mark; every other file is 8-bit text.
+enum class Form { EightBit, Utf16Le, Utf16Be };
 
-// The first `c` at or after `from`, or -1. Straight to memchr, the one
-// search that every line of a long file goes through.
-[[nodiscard]] qsizetype findByte(QByteArrayView bytes, char c, qsizetype from = 0)
-{
-    if (from >= bytes.size())
-        return -1;
-    const void* found = std::memchr(bytes.data() + from, c, std::size_t(bytes.size() - from));
-    return found == nullptr ? -1 : static_cast<const char*>(found) - bytes.data();
-}
+enum class LineEnd { None, Lf, CrLf };
 
-[[nodiscard]] bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-[[nodiscard]] QByteArrayView trimmed(QByteArrayView bytes)
-{
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && isBlank(bytes.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(bytes.at(end - 1)))
-        --end;
-    return bytes.sliced(begin, end - begin);
-}
-
-enum class LineKind { Other, Header, Entry };
-
-[[nodiscard]] LineKind lineKind(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text.at(i)))
-        ++i;
-    if (i == text.size() || text.at(i) == ';')
-        return LineKind::Other;
-    return text.at(i) == '[' ? LineKind::Header : LineKind::Entry;
-}
-
-struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    QByteArrayView name;  // section name or key, blanks dropped
-    QByteArrayView value; // raw value of an entry, blanks dropped
+// One line of the file without its line end, and the line end, so that a
+// line a write leaves alone goes back to the file as it came.
+struct Line {
+    QString text;
+    LineEnd end = LineEnd::None;
 };
 
-[[nodiscard]] ParsedLine parseLine(QByteArrayView text)
-{
-    const QByteArrayView content = trimmed(text);
-    if (content.isEmpty() || content.front() == ';')
-        return {};
-    if (content.front() == '[') {
-        const QByteArrayView inside = content.sliced(1);
-        const qsizetype close = findByte(inside, ']');
-        return {LineKind::Header, trimmed(close < 0 ? inside : inside.first(close)), {}};
-    }
-    const qsizetype equals = findByte(content, '=');
-    if (equals < 0)
-        return {LineKind::Entry, content, {}};
-    QByteArrayView value = content.sliced(equals + 1);
-    // Everything after a NUL is invisible to a reader that stops at the
-    // terminator; blanks before the NUL belong to the value's end.
-    if (const qsizetype nul = findByte(value, '\0'); nul >= 0)
-        value = value.first(nul);
-    return {LineKind::Entry, trimmed(content.first(equals)), trimmed(value)};
-}
-
-// Plain ASCII means the same characters in either encoding.
-[[nodiscard]] QString decoded(QByteArrayView bytes, TextEncoding encoding)
-{
-    return isPlainAscii(bytes) ? QString::fromLatin1(bytes) : decodeText(bytes, encoding);
-}
-
-[[nodiscard]] QString decodeValue(QByteArrayView bytes, TextEncoding encoding)
-{
-    // An ASCII quote is one byte in either encoding and never part of
-    // another character, so the pair comes off before decoding.
-    if (bytes.size() >= 2 && bytes.front() == bytes.back() &&
-        (bytes.front() == '"' || bytes.front() == '\''))
-        bytes = bytes.sliced(1, bytes.size() - 2);
-    QString value = decoded(bytes, encoding);
-    if (value.size() > MaxValueLength) {
-        const bool splitsPair = value.at(MaxValueLength - 1).isHighSurrogate();
-        value.truncate(splitsPair ? MaxValueLength - 1 : MaxValueLength);
-    }
-    return value;
-}
-
-// Appends `text` as plain ASCII when it is, and says whether it was.
-// `lineBreaks` tells whether CR and LF count as plain.
-[[nodiscard]] bool appendPlainAscii(QByteArray& out, QStringView text, bool lineBreaks)
-{
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* target = out.data() + at;
-    // Checked and copied in one pass; given back when it was not plain.
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        plain &= u != 0 && u < 0x80 && (lineBreaks || (u != u'\r' && u != u'\n'));
-        *target++ = char(u);
-    }
-    if (!plain)
-        out.resize(at);
-    return plain;
-}
-
-void appendName(QByteArray& out, QStringView name, TextEncoding encoding)
-{
-    if (!appendPlainAscii(out, name, true))
-        out += encodeText(name, encoding);
-}
-
-// Line breaks in a value would start new entries: they are written as blanks.
-void appendValue(QByteArray& out, QStringView value, TextEncoding encoding)
-{
-    if (!appendPlainAscii(out, value, false))
-        out += encodeText(lineBreaksToSpaces(value), encoding);
-}
-
-// Names match as QString::compare with Qt::CaseInsensitive matches them: of
-// equal length, with each UTF-16 unit equal after case folding, where a low
-// surrogate is folded as one character with the high surrogate before it.
-// The hash folds the same way, so that names that match hash alike.
-[[nodiscard]] char32_t foldedAscii(char32_t c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
-[[nodiscard]] char32_t foldedUnit(QStringView text, qsizetype i)
-{
-    char32_t unit = text[i].unicode();
-    if (unit < 0x80)
-        return foldedAscii(unit);
-    if (QChar::isLowSurrogate(unit) && i > 0 && text[i - 1].isHighSurrogate())
-        unit = QChar::surrogateToUcs4(text[i - 1], text[i]);
-    return QChar::toCaseFolded(unit);
-}
-
-class NameHash {
-public:
-    void add(char32_t unit) { m_value = (m_value ^ unit) * 0x100000001B3ULL; }
-    [[nodiscard]] std::size_t value() const
-    {
-        // FNV-1a, with its high bits mixed into the low ones that pick a slot.
-        std::uint64_t h = m_value;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        return std::size_t(h);
-    }
-
-private:
-    std::uint64_t m_value = 0xCBF29CE484222325ULL;
-};
-
-[[nodiscard]] std::size_t nameHash(QStringView name)
-{
-    NameHash hash;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        hash.add(foldedUnit(name, i));
-    return hash.value();
-}
-
-[[nodiscard]] std::size_t nameHash(QByteArrayView name, TextEncoding encoding)
-{
-    if (!isPlainAscii(name))
-        return nameHash(decodeText(name, encoding));
-    NameHash hash;
-    for (const char c : name)
-        hash.add(foldedAscii(static_cast<unsigned char>(c)));
-    return hash.value();
-}
-
-[[nodiscard]] bool sameName(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (foldedUnit(a, i) != foldedUnit(b, i))
-            return false;
-    }
-    return true;
-}
-
-[[nodiscard]] bool sameName(QByteArrayView bytes, QStringView name, TextEncoding encoding)
-{
-    if (!isPlainAscii(bytes))
-        return sameName(decodeText(bytes, encoding), name);
-    if (bytes.size() != name.size())
-        return false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (foldedAscii(static_cast<unsigned char>(bytes[i])) != foldedUnit(name, i))
-            return false;
-    }
-    return true;
-}
-
-[[nodiscard]] bool sameName(QByteArrayView a, QByteArrayView b, TextEncoding encoding)
-{
-    if (!isPlainAscii(a) || !isPlainAscii(b))
-        return sameName(decodeText(a, encoding), decodeText(b, encoding));
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (foldedAscii(static_cast<unsigned char>(a[i])) !=
-            foldedAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-// Positions (of sections, or of lines in a section) by name, the first of
-// each name only. The index keeps the names' hashes; `matches(position)`
-// tells whether the name at a position is the one looked for.
-class NameIndex {
-public:
-    template <typename Matches>
-    [[nodiscard]] std::optional<std::size_t> find(std::size_t fullHash,
-                                                  const Matches& matches) const
-    {
-        const auto hash = std::uint32_t(fullHash);
-        if (m_slots.empty())
-            return std::nullopt;
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = m_slots[i];
-            if (slot.position == Empty)
-                return std::nullopt;
-            if (slot.hash == hash && matches(slot.position))
-                return slot.position;
-        }
-    }
-
-    // Stores `position` unless a position of the same name is there; returns
-    // whether it stored it.
-    template <typename Matches>
-    bool insert(std::size_t fullHash, std::size_t position, const Matches& matches)
-    {
-        const auto hash = std::uint32_t(fullHash);
-        if ((m_count + 1) * 2 > m_slots.size())
-            grow();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.position == Empty) {
-                slot = {hash, std::uint32_t(position)};
-                ++m_count;
-                return true;
-            }
-            if (slot.hash == hash && matches(slot.position))
-                return false;
-        }
-    }
-
-    void clear()
-    {
-        m_slots.clear();
-        m_count = 0;
-    }
-
-    // Makes room for `count` names at once.
-    void reserve(std::size_t count)
-    {
-        while (count * 2 > m_slots.size())
-            grow();
-    }
-
-private:
-    static constexpr std::uint32_t Empty = UINT32_MAX;
-    // Half a hash and a position: an index of 10,000 keys stays in the
-    // processor's cache.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = Empty;
-    };
-
-    void grow()
-    {
-        std::vector<Slot> old = std::exchange(
-            m_slots, std::vector<Slot>(std::max<std::size_t>(16, m_slots.size() * 2)));
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.position == Empty)
-                continue;
-            std::size_t i = slot.hash & mask;
-            while (m_slots[i].position != Empty)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-};
-
-enum class LineEnd : std::uint8_t { None, Lf, CrLf };
-
-[[nodiscard]] QByteArrayView endBytes(LineEnd end)
+[[nodiscard]] QStringView endText(LineEnd end)
 {
     switch (end) {
     case LineEnd::Lf:
-        return "\n";
+        return u"\n";
     case LineEnd::CrLf:
-        return "\r\n";
+        return u"\r\n";
     case LineEnd::None:
         break;
     }
     return {};
 }
 
-// One line of the file with the bytes that ended it, so that a line a write
-// leaves alone goes back to the file exactly as it came. Its text lies in the
-// file's bytes or, once written, in the document's written text.
-struct Line {
-    qsizetype offset = 0;
-    qsizetype length = 0;
-    bool written = false;
-    LineEnd end = LineEnd::None;
+[[nodiscard]] bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+[[nodiscard]] QStringView trimmed(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+enum class LineKind { Other, Header, Entry };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    QStringView name;  // section name or key, blanks dropped
+    QStringView value; // raw value of an entry, blanks dropped
 };
+
+[[nodiscard]] ParsedLine parseLine(QStringView text)
+{
+    const QStringView content = trimmed(text);
+    if (content.isEmpty() || content.front() == u';')
+        return {};
+    if (content.front() == u'[') {
+        const QStringView inside = content.sliced(1);
+        const qsizetype close = inside.indexOf(u']');
+        return {LineKind::Header, trimmed(close < 0 ? inside : inside.first(close)), {}};
+    }
+    const qsizetype equals = content.indexOf(u'=');
+    if (equals < 0)
+        return {LineKind::Entry, content, {}};
+    QStringView value = content.sliced(equals + 1);
+    // Everything after a NUL is invisible to a reader that stops at the
+    // terminator; blanks before the NUL belong to the value's end.
+    if (const qsizetype nul = value.indexOf(QChar(0)); nul >= 0)
+        value = value.first(nul);
+    return {LineKind::Entry, trimmed(content.first(equals)), trimmed(value)};
+}
+
+[[nodiscard]] QString decodeValue(QStringView raw)
+{
+    if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == u'"' || raw.front() == u'\''))
+        raw = raw.sliced(1, raw.size() - 2);
+    qsizetype length = std::min(raw.size(), MaxValueLength);
+    if (length < raw.size() && raw.at(length - 1).isHighSurrogate())
+        --length;
+    return raw.first(length).toString();
+}
+
+// Names match as QString::compare with Qt::CaseInsensitive matches them:
+// character by character after simple case folding. Names that match fold
+// to the same text, the key of the hashes below.
+[[nodiscard]] QString folded(QStringView name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        const char32_t fold = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(fold)) {
+            key += QChar(QChar::highSurrogate(fold));
+            key += QChar(QChar::lowSurrogate(fold));
+        } else {
+            key += QChar(char16_t(fold));
+        }
+    }
+    return key;
+}
+
+// A zero character would hide the rest of its line from every reader.
+[[nodiscard]] QString writtenName(const QString& name)
+{
+    QString text = name;
+    text.remove(QChar(0));
+    return text;
+}
+
+// Line breaks in a value would start new entries: they are written as blanks.
+[[nodiscard]] QString writtenValue(const QString& value)
+{
+    QString text = lineBreaksToSpaces(value);
+    text.remove(QChar(0));
+    return text;
+}
+
+[[nodiscard]] bool isAsciiText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 // A section runs from its header up to the next header of any name.
 struct Section {
-    std::vector<Line> lines;   // the header first (the lines before the first header have none)
-    std::size_t lastEntry = 0; // the last entry line; 0, the header, when there is none
-    // Built on the first look-up by key: the first line of each key name, and
-    // those lines in file order.
-    std::optional<NameIndex> keys;
-    std::vector<std::size_t> keyLines;
+    std::vector<Line> lines; // the header first (the lines before the first header have none)
+    qsizetype lastEntry = 0; // the last entry line; 0, the header, when there is none
+    QHash<QString, qsizetype> keys; // folded key name: the line of its first entry
+
+    // Takes note of line `i`, just added or inserted after the last entry.
+    void noteEntry(qsizetype i)
+    {
+        const ParsedLine parsed = parseLine(lines[std::size_t(i)].text);
+        if (parsed.kind != LineKind::Entry)
+            return;
+        lastEntry = i;
+        // A line such as "=x" has no name a caller could ask for.
+        if (parsed.name.isEmpty())
+            return;
+        QString key = folded(parsed.name);
+        if (!keys.contains(key))
+            keys.insert(std::move(key), i);
+    }
 };
 
-// For a Windows-1252 document: how many lines are not plain ASCII and how
-// many of them are no valid UTF-8. A file whose lines are all valid UTF-8 is
-// read as UTF-8.
+// For a Windows-1252 document: how many lines are not plain ASCII, and how
+// many of them are no valid UTF-8.
 struct ByteCounts {
     qsizetype nonAscii = 0;
     qsizetype notUtf8 = 0;
@@ -379,261 +181,121 @@ struct ByteCounts {
 } // namespace
 
 struct ProfileDocument::Data {
-    QByteArray bytes;   // the file as it was read
-    QByteArray written; // the text of the lines written since
-    // A UTF-8 byte-order mark at the start of the file, as Windows Notepad
+    Form form = Form::EightBit;
+    // A UTF-8 byte-order mark at the start of an 8-bit file, as Notepad
     // saves one: not part of the first line, and kept when the file is
     // written again.
-    QByteArray byteOrderMark;
-    // The file is split into lines as far as a read needs: up to the end of
-    // the section it looks for, so that a key of [Options] is read without
-    // going through the [Emails] that follows. Every section but the last
-    // is whole; `unread` is where the bytes not yet split begin.
-    qsizetype unread = 0;
+    bool utf8Mark = false;
+    // The last byte of a UTF-16 file of an odd number of bytes, which is no
+    // character: kept as it stands.
+    QByteArray oddByte;
+    TextEncoding encoding = TextEncoding::Utf8; // of an 8-bit file
     std::vector<Section> sections; // [0]: the lines before the first header
-    NameIndex sectionIndex;        // the first section of each name
-    // The section found last, by the name it was asked for: a save writes
-    // thousands of keys into one section.
-    QString lastSectionName;
-    std::size_t lastSection = 0;
-    TextEncoding encoding = TextEncoding::Utf8;
+    QHash<QString, qsizetype> sectionIndex; // folded name: the first section of it
     bool modified = false;
     std::optional<ByteCounts> counts; // counted on the first change of a Windows-1252 document
 
-    void start(QByteArray file, TextEncoding lastSeen);
-    bool readSection();
-    void readAll();
-    // Every change needs the whole file split.
-    void beginChange();
-    [[nodiscard]] QByteArray join() const;
-
-    [[nodiscard]] QByteArrayView text(const Line& line) const
-    {
-        const QByteArray& store = line.written ? written : bytes;
-        return QByteArrayView(store.constData() + line.offset, line.length);
-    }
-    [[nodiscard]] QByteArrayView headerName(const Section& section) const
-    {
-        return parseLine(text(section.lines.front())).name;
-    }
-    // A new line holding what `fill` appends to the written text.
-    template <typename Fill> [[nodiscard]] Line newLine(LineEnd end, const Fill& fill)
-    {
-        const qsizetype offset = written.size();
-        fill(written);
-        return Line{offset, written.size() - offset, true, end};
-    }
-
-    [[nodiscard]] Line newEntry(QStringView key, QStringView value, LineEnd end)
-    {
-        return newLine(end, [&](QByteArray& out) {
-            appendName(out, key, encoding);
-            out += '=';
-            appendValue(out, value, encoding);
-        });
-    }
-
-    void indexSection(std::size_t s);
+    void read(const QByteArray& bytes, TextEncoding lastSeen);
+    void split(QStringView text);
     void indexSections();
-    [[nodiscard]] std::optional<std::size_t> findSection(QStringView name);
-    void indexEntry(Section& section, std::size_t line);
-    NameIndex& keysOf(Section& section);
-    [[nodiscard]] std::optional<std::size_t> findKey(Section& section, QStringView key);
+    [[nodiscard]] QString joined() const;
+    [[nodiscard]] std::optional<std::size_t> findSection(const QString& name) const;
     [[nodiscard]] LineEnd lineEnd() const;
-    // The first section of the name, read whole and with its keys indexed;
-    // null when there is none.
-    [[nodiscard]] Section* indexedSection(QStringView name)
-    {
-        const std::optional<std::size_t> s = findSection(name);
-        if (!s)
-            return nullptr;
-        keysOf(sections[*s]);
-        return &sections[*s];
-    }
-    // Calls `visit(entry)` for the first entry of each key name in
-    // `section`, in file order.
-    template <typename Visit> void forEachKey(QStringView section, const Visit& visit)
-    {
-        if (const Section* found = indexedSection(section)) {
-            for (const std::size_t line : found->keyLines)
-                visit(parseLine(text(found->lines[line])));
-        }
-    }
 
     void appendSection(const QString& section, const QString& key, const QString& value);
     void insertEntry(Section& section, const QString& key, const QString& value);
+    void replaceEntry(Line& entry, QStringView name, const QString& value);
+    void admit(QStringView text);
     void track(const Line& line, int delta);
     void settle();
     void reparse();
 };
 
-void ProfileDocument::Data::start(QByteArray file, TextEncoding lastSeen)
+void ProfileDocument::Data::read(const QByteArray& bytes, TextEncoding lastSeen)
 {
-    bytes = std::move(file);
-    written.clear();
-    byteOrderMark.clear();
+    QString text;
+    if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
+        const bool little = bytes.startsWith(Utf16LeMark);
+        form = little ? Form::Utf16Le : Form::Utf16Be;
+        encoding = TextEncoding::Utf8;
+        QByteArrayView units = QByteArrayView(bytes).sliced(2);
+        if (units.size() % 2 != 0) {
+            oddByte = units.last(1).toByteArray();
+            units.chop(1);
+        }
+        // ConvertInitialBom: the mark that named the order is gone, and a
+        // second one belongs to the first line.
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless
+                                   | QStringConverter::Flag::ConvertInitialBom);
+        text = decoder.decode(units);
+    } else {
+        form = Form::EightBit;
+        utf8Mark = bytes.startsWith(Utf8Mark);
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(utf8Mark ? Utf8Mark.size() : 0);
+        // Plain ASCII reads alike in both encodings; what is written into it
+        // keeps the encoding of the file as it was last seen. A mark makes
+        // it UTF-8.
+        encoding = isAscii(rest) && !utf8Mark ? lastSeen : encodingOf(rest);
+        text = decodeText(rest, encoding);
+    }
+    split(text);
+}
+
+void ProfileDocument::Data::split(QStringView text)
+{
     sections.clear();
     sections.emplace_back();
-    sectionIndex.clear();
-    lastSectionName.clear();
-    counts.reset();
-    // A file of plain ASCII reads alike in both encodings; what is written
-    // into it keeps the encoding of the file as it was last seen.
-    encoding = isPlainAscii(bytes) ? lastSeen : encodingOf(bytes);
-    unread = 0;
-    if (bytes.startsWith(Utf8ByteOrderMark)) {
-        byteOrderMark = bytes.first(3);
-        unread = 3;
-    }
-}
-
-// Splits the last section's lines off the unread bytes, up to the header of
-// the next section, which it adds. Returns false when all was read.
-bool ProfileDocument::Data::readSection()
-{
-    const QByteArrayView all(bytes);
-    if (unread >= all.size())
-        return false;
-    while (unread < all.size()) {
-        Line line{unread, 0, false, LineEnd::None};
-        const qsizetype lf = findByte(all, '\n', unread);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        Line line;
+        const qsizetype lf = text.indexOf(u'\n', at);
         if (lf < 0) {
-            line.length = all.size() - unread;
-            unread = all.size();
+            line.text = text.sliced(at).toString();
+            at = text.size();
         } else {
-            const bool crlf = lf > unread && all.at(lf - 1) == '\r';
-            line.length = (crlf ? lf - 1 : lf) - unread;
+            const bool crlf = lf > at && text[lf - 1] == u'\r';
+            line.text = text.sliced(at, (crlf ? lf - 1 : lf) - at).toString();
             line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
-            unread = lf + 1;
+            at = lf + 1;
         }
+        if (parseLine(line.text).kind == LineKind::Header)
+            sections.emplace_back();
         Section& current = sections.back();
-        switch (lineKind(text(line))) {
-        case LineKind::Header:
-            sections.emplace_back().lines.push_back(line);
-            indexSection(sections.size() - 1);
-            return true;
-        case LineKind::Entry:
-            current.lastEntry = current.lines.size();
-            break;
-        case LineKind::Other:
-            break;
-        }
-        current.lines.push_back(line);
+        current.lines.push_back(std::move(line));
+        current.noteEntry(qsizetype(current.lines.size()) - 1);
     }
-    return true;
-}
-
-void ProfileDocument::Data::readAll()
-{
-    while (readSection()) {
-    }
-}
-
-void ProfileDocument::Data::beginChange()
-{
-    readAll();
-    // A save rewrites about the whole file, a section of many keys being
-    // erased and written again: room for it at once.
-    if (written.capacity() < bytes.size())
-        written.reserve(bytes.size());
-}
-
-QByteArray ProfileDocument::Data::join() const
-{
-    const QByteArrayView rest = QByteArrayView(bytes).sliced(std::min(unread, bytes.size()));
-    qsizetype size = byteOrderMark.size() + rest.size();
-    for (const Section& section : sections) {
-        for (const Line& line : section.lines)
-            size += line.length + endBytes(line.end).size();
-    }
-    QByteArray joined(size, Qt::Uninitialized);
-    char* target = joined.data();
-    const auto put = [&](QByteArrayView part) {
-        if (!part.isEmpty())
-            target = std::copy(part.begin(), part.end(), target);
-    };
-    put(byteOrderMark);
-    for (const Section& section : sections) {
-        for (const Line& line : section.lines) {
-            put(text(line));
-            put(endBytes(line.end));
-        }
-    }
-    put(rest);
-    return joined;
-}
-
-void ProfileDocument::Data::indexSection(std::size_t s)
-{
-    const QByteArrayView name = headerName(sections[s]);
-    sectionIndex.insert(nameHash(name, encoding), s, [&](std::size_t other) {
-        return sameName(headerName(sections[other]), name, encoding);
-    });
+    indexSections();
 }
 
 void ProfileDocument::Data::indexSections()
 {
     sectionIndex.clear();
-    lastSectionName.clear();
-    for (std::size_t s = 1; s < sections.size(); ++s)
-        indexSection(s);
-}
-
-// The first section of the name, read whole.
-std::optional<std::size_t> ProfileDocument::Data::findSection(QStringView name)
-{
-    // The sections before the last are whole, and no section that comes
-    // later takes the place of the first of a name.
-    if (!lastSectionName.isNull() && name == lastSectionName &&
-        (lastSection + 1 < sections.size() || unread >= bytes.size()))
-        return lastSection;
-    const std::size_t hash = nameHash(name);
-    const auto matches = [&](std::size_t s) {
-        return sameName(headerName(sections[s]), name, encoding);
-    };
-    std::optional<std::size_t> found = sectionIndex.find(hash, matches);
-    while (!found && readSection())
-        found = sectionIndex.find(hash, matches);
-    if (found && *found == sections.size() - 1)
-        readSection();
-    if (found) {
-        lastSectionName = name.toString();
-        lastSection = *found;
+    for (std::size_t s = 1; s < sections.size(); ++s) {
+        QString key = folded(parseLine(sections[s].lines.front().text).name);
+        if (!sectionIndex.contains(key))
+            sectionIndex.insert(std::move(key), qsizetype(s));
     }
-    return found;
 }
 
-// A line such as "=x" has no name a caller could ask for.
-void ProfileDocument::Data::indexEntry(Section& section, std::size_t line)
+QString ProfileDocument::Data::joined() const
 {
-    const ParsedLine parsed = parseLine(text(section.lines[line]));
-    if (parsed.kind != LineKind::Entry || parsed.name.isEmpty())
-        return;
-    const bool first =
-        section.keys->insert(nameHash(parsed.name, encoding), line, [&](std::size_t other) {
-            return sameName(parseLine(text(section.lines[other])).name, parsed.name, encoding);
-        });
-    if (first)
-        section.keyLines.push_back(line);
-}
-
-NameIndex& ProfileDocument::Data::keysOf(Section& section)
-{
-    if (!section.keys) {
-        section.keys.emplace();
-        section.keys->reserve(section.lines.size());
-        section.keyLines.clear();
-        for (std::size_t line = 1; line < section.lines.size(); ++line)
-            indexEntry(section, line);
+    QString text;
+    for (const Section& section : sections) {
+        for (const Line& line : section.lines) {
+            text += line.text;
+            text += endText(line.end);
+        }
     }
-    return *section.keys;
+    return text;
 }
 
-std::optional<std::size_t> ProfileDocument::Data::findKey(Section& section, QStringView key)
+std::optional<std::size_t> ProfileDocument::Data::findSection(const QString& name) const
 {
-    return keysOf(section).find(nameHash(key), [&](std::size_t line) {
-        return sameName(parseLine(text(section.lines[line])).name, key, encoding);
-    });
+    const auto found = sectionIndex.constFind(folded(name));
+    if (found == sectionIndex.cend())
+        return std::nullopt;
+    return std::size_t(*found);
 }
 
 // The line end of the file's first line; CR LF for a file without one.
@@ -658,26 +320,29 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
             lastLine.end = end;
         // A file that already ends in a blank line (such as one whose last
         // section was just erased) keeps a single separating line.
-        if (!trimmed(text(lastLine)).isEmpty())
-            last.lines.push_back(Line{0, 0, true, end});
+        if (!trimmed(lastLine.text).isEmpty())
+            last.lines.push_back(Line{QString(), end});
     }
     Section added;
-    added.lines.push_back(newLine(end, [&](QByteArray& out) {
-        out += '[';
-        appendName(out, section, encoding);
-        out += ']';
-    }));
-    added.lines.push_back(newEntry(key, value, end));
-    const LineKind kind = lineKind(text(added.lines[1]));
-    added.lastEntry = kind == LineKind::Entry ? 1 : 0;
-    for (const Line& line : added.lines)
-        track(line, 1);
+    added.lines.push_back(Line{u'[' + writtenName(section) + u']', end});
+    added.lines.push_back(Line{writtenName(key) + u'=' + writtenValue(value), end});
+    const Line& header = added.lines[0];
+    const Line& entry = added.lines[1];
+    admit(header.text);
+    admit(entry.text);
+    track(header, 1);
+    track(entry, 1);
+    // A name holding a line break, or a key starting with "[", gives lines
+    // that the file, read again, splits into other entries or sections.
+    const bool readsOtherwise = header.text.contains(u'\n') || entry.text.contains(u'\n')
+        || parseLine(entry.text).kind == LineKind::Header;
+    added.noteEntry(1);
     sections.push_back(std::move(added));
-    const std::size_t s = sections.size() - 1;
-    indexSection(s);
+    QString name = folded(parseLine(sections.back().lines.front().text).name);
+    if (!sectionIndex.contains(name))
+        sectionIndex.insert(std::move(name), qsizetype(sections.size()) - 1);
     settle();
-    if (kind == LineKind::Header || findByte(text(sections[s].lines[0]), '\n') >= 0 ||
-        findByte(text(sections[s].lines[1]), '\n') >= 0)
+    if (readsOtherwise)
         reparse();
 }
 
@@ -686,37 +351,52 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
 void ProfileDocument::Data::insertEntry(Section& section, const QString& key, const QString& value)
 {
     const LineEnd end = lineEnd();
-    const std::size_t at = section.lastEntry + 1;
-    Line& previous = section.lines[at - 1];
+    const qsizetype at = section.lastEntry + 1;
+    Line& previous = section.lines[std::size_t(at - 1)];
     if (previous.end == LineEnd::None)
         previous.end = end;
-    const Line entry = newEntry(key, value, end);
-    section.lines.insert(section.lines.begin() + std::ptrdiff_t(at), entry);
+    Line entry{writtenName(key) + u'=' + writtenValue(value), end};
+    admit(entry.text);
     track(entry, 1);
-    const LineKind kind = lineKind(text(entry));
-    if (kind == LineKind::Entry) {
-        // Every line after the new one is no entry, so the lines the key
-        // index holds keep their places.
-        section.lastEntry = at;
-        if (section.keys)
-            indexEntry(section, at);
-    }
+    const bool readsOtherwise =
+        entry.text.contains(u'\n') || parseLine(entry.text).kind == LineKind::Header;
+    // Every line after the new one is no entry, so the lines that the key
+    // hash holds keep their places.
+    section.lines.insert(section.lines.begin() + at, std::move(entry));
+    if (!readsOtherwise)
+        section.noteEntry(at);
     settle();
-    // A key holding a line break or starting with "[" gives lines that the
-    // file, read again, splits into other entries or sections.
-    if (kind == LineKind::Header || findByte(text(entry), '\n') >= 0)
+    if (readsOtherwise)
         reparse();
+}
+
+void ProfileDocument::Data::replaceEntry(Line& entry, QStringView name, const QString& value)
+{
+    QString text = name.toString() + u'=' + writtenValue(value);
+    admit(text);
+    track(entry, -1);
+    entry.text = std::move(text);
+    track(entry, 1);
+    settle();
+}
+
+// A Windows-1252 file that is to hold a character the code page lacks
+// becomes UTF-8 as a whole, every other character kept.
+void ProfileDocument::Data::admit(QStringView text)
+{
+    if (form != Form::EightBit || encoding != TextEncoding::Windows1252
+        || canEncode(text, TextEncoding::Windows1252))
+        return;
+    encoding = TextEncoding::Utf8;
+    counts.reset();
 }
 
 void ProfileDocument::Data::track(const Line& line, int delta)
 {
-    if (!counts)
-        return;
-    const QByteArrayView lineText = text(line);
-    if (isPlainAscii(lineText))
+    if (!counts || isAsciiText(line.text))
         return;
     counts->nonAscii += delta;
-    if (encodingOf(lineText) == TextEncoding::Windows1252)
+    if (!QByteArrayView(encodeFileText(line.text, TextEncoding::Windows1252)).isValidUtf8())
         counts->notUtf8 += delta;
 }
 
@@ -726,7 +406,7 @@ void ProfileDocument::Data::track(const Line& line, int delta)
 // character kept, and is UTF-8 from then on.
 void ProfileDocument::Data::settle()
 {
-    if (encoding != TextEncoding::Windows1252)
+    if (form != Form::EightBit || encoding != TextEncoding::Windows1252)
         return;
     if (!counts) {
         counts.emplace();
@@ -735,131 +415,108 @@ void ProfileDocument::Data::settle()
                 track(line, 1);
         }
     }
-    if (counts->notUtf8 > 0 || (counts->nonAscii == 0 && byteOrderMark.isEmpty()))
+    if (counts->notUtf8 > 0 || (counts->nonAscii == 0 && !utf8Mark))
         return;
-    for (Section& section : sections) {
-        for (Line& line : section.lines) {
-            if (isPlainAscii(text(line)))
-                continue;
-            // toUtf8(), not encodeText(): a zero byte ends what a reader sees
-            // of a line and has to stay where it is.
-            const QByteArray utf8 = decodeText(text(line), TextEncoding::Windows1252).toUtf8();
-            line = newLine(line.end, [&](QByteArray& out) { out += utf8; });
-        }
-    }
     encoding = TextEncoding::Utf8;
     counts.reset();
 }
 
 void ProfileDocument::Data::reparse()
 {
-    start(join(), encoding);
-    readAll();
+    split(joined());
+    counts.reset();
 }
 
-ProfileDocument::ProfileDocument(QByteArray bytes, TextEncoding lastSeen)
+ProfileDocument::ProfileDocument(const QByteArray& bytes, TextEncoding lastSeen)
     : m_data(std::make_unique<Data>())
 {
-    m_data->start(std::move(bytes), lastSeen);
+    m_data->read(bytes, lastSeen);
 }
 
 ProfileDocument::~ProfileDocument() = default;
 ProfileDocument::ProfileDocument(ProfileDocument&& other) noexcept = default;
 ProfileDocument& ProfileDocument::operator=(ProfileDocument&& other) noexcept = default;
 
-// The reads fill in the lines and the indexes as they go: they change
-// nothing that a caller could see, so they are const.
 QString ProfileDocument::readString(const QString& section, const QString& key,
                                     const QString& defaultValue) const
 {
-    Data& d = *m_data;
-    const std::optional<std::size_t> s = d.findSection(section);
+    const std::optional<std::size_t> s = m_data->findSection(section);
     if (!s)
         return defaultValue;
-    Section& found = d.sections[*s];
-    const std::optional<std::size_t> line = d.findKey(found, key);
-    if (!line)
+    const Section& found = m_data->sections[*s];
+    const auto line = found.keys.constFind(folded(key));
+    if (line == found.keys.cend())
         return defaultValue;
-    return decodeValue(parseLine(d.text(found.lines[*line])).value, d.encoding);
+    return decodeValue(parseLine(found.lines[std::size_t(*line)].text).value);
 }
 
 QStringList ProfileDocument::readSectionKeys(const QString& section) const
 {
     QStringList keys;
-    keys.reserve(keyCount(section));
-    m_data->forEachKey(section, [&](const ParsedLine& entry) {
-        keys.append(decoded(entry.name, m_data->encoding));
-    });
+    forEachEntry(section, [&](QStringView key, const QString&) { keys.append(key.toString()); });
     return keys;
 }
 
 qsizetype ProfileDocument::keyCount(const QString& section) const
 {
-    const Section* found = m_data->indexedSection(section);
-    return found == nullptr ? 0 : qsizetype(found->keyLines.size());
+    const std::optional<std::size_t> s = m_data->findSection(section);
+    return s ? m_data->sections[*s].keys.size() : 0;
 }
 
 void ProfileDocument::forEachEntry(
     const QString& section, const std::function<void(QStringView key, QString value)>& visit) const
 {
-    // One string for every key, so that a section of many keys costs no
-    // string per key.
-    QString key;
-    m_data->forEachKey(section, [&](const ParsedLine& entry) {
-        if (isPlainAscii(entry.name))
-            key = QLatin1StringView(entry.name.data(), entry.name.size());
-        else
-            key = decodeText(entry.name, m_data->encoding);
-        visit(key, decodeValue(entry.value, m_data->encoding));
-    });
+    const std::optional<std::size_t> s = m_data->findSection(section);
+    if (!s)
+        return;
+    const Section& found = m_data->sections[*s];
+    for (qsizetype i = 1; i < qsizetype(found.lines.size()); ++i) {
+        const ParsedLine parsed = parseLine(found.lines[std::size_t(i)].text);
+        if (parsed.kind != LineKind::Entry || parsed.name.isEmpty())
+            continue;
+        // Only the first entry of each name counts.
+        if (found.keys.value(folded(parsed.name), -1) == i)
+            visit(parsed.name, decodeValue(parsed.value));
+    }
 }
 
 void ProfileDocument::writeString(const QString& section, const QString& key, const QString& value)
 {
     Data& d = *m_data;
-    d.beginChange();
     d.modified = true;
     const std::optional<std::size_t> s = d.findSection(section);
     if (!s) {
         d.appendSection(section, key, value);
         return;
     }
-    Section& found = d.sections[*s];
-    const std::optional<std::size_t> line = d.findKey(found, key);
-    if (!line) {
-        d.insertEntry(found, key, value);
+    Section& target = d.sections[*s];
+    const auto line = target.keys.constFind(folded(key));
+    if (line == target.keys.cend()) {
+        d.insertEntry(target, key, value);
         return;
     }
-    Line& entry = found.lines[*line];
-    const ParsedLine parsed = parseLine(d.text(entry));
-    // A value that reads as it stands keeps its line byte for byte, quotes,
-    // blanks and bytes of another machine included.
-    if (decodeValue(parsed.value, d.encoding) == value) {
+    Line& entry = target.lines[std::size_t(*line)];
+    const ParsedLine parsed = parseLine(entry.text);
+    // A value that reads as it stands keeps its line as it is, quotes and
+    // blanks included.
+    if (decodeValue(parsed.value) == value) {
         d.settle();
         return;
     }
-    const QByteArray name = parsed.name.toByteArray();
-    d.track(entry, -1);
-    entry = d.newLine(entry.end, [&](QByteArray& out) {
-        out += name;
-        out += '=';
-        appendValue(out, value, d.encoding);
-    });
-    d.track(entry, 1);
-    d.settle();
+    // The name keeps its spelling in the file.
+    d.replaceEntry(entry, parsed.name.toString(), value);
 }
 
 bool ProfileDocument::eraseSection(const QString& section)
 {
     Data& d = *m_data;
-    d.beginChange();
+    const QString name = folded(section);
     std::vector<Section> kept;
     kept.reserve(d.sections.size());
-    kept.push_back(std::move(d.sections.front()));
     bool erased = false;
-    for (std::size_t s = 1; s < d.sections.size(); ++s) {
+    for (std::size_t s = 0; s < d.sections.size(); ++s) {
         Section& candidate = d.sections[s];
-        if (!sameName(d.headerName(candidate), section, d.encoding)) {
+        if (s == 0 || folded(parseLine(candidate.lines.front().text).name) != name) {
             kept.push_back(std::move(candidate));
             continue;
         }
@@ -888,7 +545,16 @@ TextEncoding ProfileDocument::encoding() const
 
 QByteArray ProfileDocument::toBytes() const
 {
-    return m_data->join();
+    const Data& d = *m_data;
+    const QString text = d.joined();
+    if (d.form == Form::EightBit) {
+        const QByteArray bytes = encodeFileText(text, d.encoding);
+        return d.utf8Mark ? Utf8Mark.toByteArray() + bytes : bytes;
+    }
+    const bool little = d.form == Form::Utf16Le;
+    QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QByteArray units = encoder.encode(text);
+    return (little ? Utf16LeMark : Utf16BeMark).toByteArray() + units + d.oddByte;
 }
 
 } // namespace quillery

@@ -18,10 +18,9 @@ namespace quillery {
 // those of ProfileFile (ProfileFile.h): a document that takes a series of
 // writes and erasures ends with the bytes that the file would hold after the
 // same series done one by one on the file, and reads as that file would after
-// each step. Reads split the text into lines only as far as the section they
-// look for; the first look-up by key in a section indexes the section's keys,
-// and every look-up after it costs the same whatever the section's size. A
-// write or an erasure splits the whole text once.
+// each step. The file is split into lines once, and each section's keys are
+// looked up by name in a hash, so that a look-up costs the same whatever the
+// section's size.
 class ProfileDocument {
 public:
     // The document of a file holding `bytes` (empty for an absent file).
@@ -29,7 +28,7 @@ public:
     // plain ASCII: that of the file as it was last seen, so that a
     // Windows-1252 file stays one when its only non-ASCII entries are erased
     // and written again.
-    ProfileDocument(QByteArray bytes, TextEncoding lastSeen);
+    ProfileDocument(const QByteArray& bytes, TextEncoding lastSeen);
     ~ProfileDocument();
 
     ProfileDocument(ProfileDocument&& other) noexcept;
@@ -68,8 +67,9 @@ public:
     // writing a file does.
     [[nodiscard]] bool isModified() const;
 
-    // The encoding of the document's non-ASCII text, as the file that holds
-    // toBytes() is read.
+    // The encoding that non-ASCII text written into the file of toBytes()
+    // takes when that file holds plain ASCII alone: the 8-bit encoding of
+    // the document, and UTF-8 for a UTF-16 file, which holds every character.
     [[nodiscard]] TextEncoding encoding() const;
 
     // The bytes of the file that holds the document.

@@ -29,11 +29,13 @@ namespace quillery {
 //   with an empty value gives the empty text.
 // - A value enclosed in one matching pair of double or single quotes is read
 //   without them; a value ends at a NUL byte and is cut at 2047 characters.
-// - The file is 8-bit text: UTF-8 when all of it is valid UTF-8, otherwise
-//   Windows-1252 (TextEncoding.h); names and values are the characters their
-//   bytes mean. A UTF-8 byte-order mark at the start of the file is skipped.
-//   LF and CR LF line ends are both read. A pipe, socket or device in the
-//   file's place reads as an absent file.
+// - A file that starts with a UTF-16 byte-order mark (as Notepad saves
+//   "Unicode") is UTF-16 in that byte order. Any other file is 8-bit text:
+//   UTF-8 when all of it is valid UTF-8, otherwise Windows-1252
+//   (TextEncoding.h); a UTF-8 byte-order mark at its start is skipped.
+//   Names and values are the characters the file's bytes mean. LF and CR LF
+//   line ends are both read. A pipe, socket or device in the file's place
+//   reads as an absent file.
 //
 // Writing:
 // - A key that exists gets its value replaced in place; otherwise the entry
@@ -42,10 +44,11 @@ namespace quillery {
 // - Lines that a write does not change stay byte for byte as they were, and
 //   so does the entry of a key written with the value it already reads as. A
 //   file keeps its own line ends, its byte-order mark and its encoding (a new
-//   file is UTF-8); a character that a Windows-1252 file cannot hold is
-//   written as "?". A Windows-1252 file that a write would turn into valid
-//   UTF-8 (its only invalid bytes replaced) is written in UTF-8 as a whole,
-//   so that every other value keeps its characters.
+//   file is UTF-8; new lines take the line end of the file's first line, CR
+//   LF when it has none). No character is ever lost: a Windows-1252 file
+//   that is to hold a character the code page lacks is written in UTF-8 as a
+//   whole, and so is one that a write would turn into valid UTF-8 (its only
+//   invalid bytes replaced), so that every other value keeps its characters.
 // - The file reaches the disk whole or not at all (AtomicFileWriter, or a
 //   rewrite in place in a folder that takes no new files).
 // - Line breaks in a value would start new entries: they are written as

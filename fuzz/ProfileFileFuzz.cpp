@@ -74,11 +74,57 @@ const QString Absent = QStringLiteral("<absent>");
     return text;
 }
 
+// Whether the file is UTF-16, as a byte-order mark at its start says.
+[[nodiscard]] bool isUtf16(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// The code units of a UTF-16 file after its mark; an odd last byte is none.
+[[nodiscard]] QString utf16Text(QByteArrayView bytes)
+{
+    const bool little = bytes.startsWith("\xFF\xFE");
+    QString text;
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += QChar(char16_t(little ? second << 8 | first : first << 8 | second));
+    }
+    return text;
+}
+
 [[nodiscard]] QString fileText(QByteArrayView bytes)
 {
+    if (isUtf16(bytes))
+        return utf16Text(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+// A UTF-16 file as the 8-bit text whose lines and line ends the checks
+// below compare: its mark, then its characters in UTF-8 (each half of a
+// surrogate pair on its own, so that every code unit stays as it was); an
+// odd last byte, which is no character, left out. Any other file as it is.
+[[nodiscard]] QByteArray asEightBit(const QByteArray& bytes)
+{
+    if (!isUtf16(bytes))
+        return bytes;
+    QByteArray text = bytes.first(2);
+    for (const QChar c : utf16Text(bytes)) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            text += char(u);
+        } else if (u < 0x800) {
+            text += char(0xC0 | u >> 6);
+            text += char(0x80 | (u & 0x3F));
+        } else {
+            text += char(0xE0 | u >> 12);
+            text += char(0x80 | (u >> 6 & 0x3F));
+            text += char(0x80 | (u & 0x3F));
+        }
+    }
+    return text;
 }
 
 // The names of the file's sections as a reader sees them, each once.
@@ -119,20 +165,18 @@ struct Entry {
     return entries;
 }
 
-// What a value written into a file of `encoding` reads back as: each line
-// break (CR LF, CR, LF, the line and the paragraph separator) becomes one
-// blank and zero characters are left out on writing; a character
-// Windows-1252 cannot hold is "?"; the reader drops blanks around the value
-// and one pair of enclosing quotes, and cuts it at 2047 characters.
-[[nodiscard]] QString storedValue(QString value, TextEncoding encoding)
+// What a value written into a file reads back as: each line break (CR LF,
+// CR, LF, the line and the paragraph separator) becomes one blank and zero
+// characters are left out on writing; every other character is kept,
+// whatever the file's encoding; the reader drops blanks around the value and
+// one pair of enclosing quotes, and cuts it at 2047 characters.
+[[nodiscard]] QString storedValue(QString value)
 {
     value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
                                   QChar(QChar::ParagraphSeparator)})
         value.replace(lineBreak, u' ');
     value.remove(QChar(0));
-    if (encoding == TextEncoding::Windows1252)
-        value = fromWindows1252(toWindows1252(value));
     value = trimmedBlanks(value).toString();
     if (value.size() >= 2 && value.front() == value.back()
         && (value.front() == u'"' || value.front() == u'\''))
@@ -209,13 +253,25 @@ struct LineEnds {
     return ends;
 }
 
-void checkFileKept(const QByteArray& before, const QByteArray& after)
+void checkFileKept(const QByteArray& file, const QByteArray& written)
 {
+    // A UTF-16 file stays one, in its byte order.
+    FUZZ_CHECK(isUtf16(file) == isUtf16(written));
+    if (isUtf16(file)) {
+        FUZZ_CHECK(written.startsWith(file.first(2)));
+        // An odd last byte stays the last.
+        FUZZ_CHECK(written.size() % 2 == file.size() % 2);
+        if (file.size() % 2 != 0)
+            FUZZ_CHECK(written.back() == file.back());
+    }
+    const QByteArray before = asEightBit(file);
+    const QByteArray after = asEightBit(written);
     const QByteArrayView bom = "\xEF\xBB\xBF";
     FUZZ_CHECK(before.startsWith(bom) == after.startsWith(bom));
     // A UTF-8 file stays one; a Windows-1252 file stays one, or becomes
-    // plain ASCII, which reads alike in either, or, where the write left no
-    // byte that is not valid UTF-8, is converted to UTF-8 as a whole.
+    // plain ASCII, which reads alike in either, or is converted to UTF-8 as
+    // a whole: where the write left no byte that is not valid UTF-8, or
+    // wrote a character that the code page lacks.
     if (isValidUtf8(before))
         FUZZ_CHECK(isValidUtf8(after));
     const bool converted = !isValidUtf8(before) && isValidUtf8(after) && !isOnlyAscii(after);
@@ -345,7 +401,6 @@ void checkOneWrite(const Request& r, const Operation& op, bool absent)
         return;
     const QString value = valueOf(op);
 
-    const TextEncoding encoding = isValidUtf8(r.file) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     const QString old = file.readString(section, key, Absent);
     write(file, section, key, value);
     const QByteArray written = readScratchFile(path);
@@ -353,7 +408,7 @@ void checkOneWrite(const Request& r, const Operation& op, bool absent)
     // The value reads back as stored, or as it stood when it already read
     // as the value written.
     const QString read = file.readString(section, key, Absent);
-    const QString expected = old == value ? value : storedValue(value, encoding);
+    const QString expected = old == value ? value : storedValue(value);
     if (!readsAsStored(read, expected)) {
         std::fprintf(stderr, "[%s] %s: wrote \"%s\", expected \"%s\", read \"%s\"\n",
                      qPrintable(section), qPrintable(key), qPrintable(value),

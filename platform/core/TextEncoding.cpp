@@ -148,21 +148,23 @@ QString decodeFileText(QByteArrayView bytes, TextEncoding* encoding)
 
 QByteArray encodeText(QStringView text, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8) {
-        if (!text.contains(QChar(0)))
-            return text.toUtf8();
-        QString copy = text.toString();
-        copy.remove(QChar(0));
-        return copy.toUtf8();
-    }
+    if (!text.contains(QChar(0)))
+        return encodeFileText(text, encoding);
+    QString copy = text.toString();
+    copy.remove(QChar(0));
+    return encodeFileText(copy, encoding);
+}
+
+QByteArray encodeFileText(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return text.toUtf8();
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c == 0)
-            continue;
         const char byte = windows1252Byte(c);
-        bytes.append(byte != 0 ? byte : '?');
+        bytes.append(byte != 0 || c == 0 ? byte : '?');
         // A character outside the basic plane is one character, one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;

@@ -53,6 +53,11 @@ private:
 // files stops at the first zero byte, so one would hide all that follows it.
 [[nodiscard]] QByteArray encodeText(QStringView text, TextEncoding encoding);
 
+// The bytes of a whole file's `text` in `encoding`, as encodeText() gives
+// them but with zero characters kept: text that decodeText() read from a
+// file gives that file's bytes again, hidden bytes included.
+[[nodiscard]] QByteArray encodeFileText(QStringView text, TextEncoding encoding);
+
 // Whether every character of `text` can be written in `encoding` (zero
 // characters, which are never written, aside).
 [[nodiscard]] bool canEncode(QStringView text, TextEncoding encoding);

@@ -163,3 +163,103 @@ TEST(EditorOptions, ASaveThatTheDiskCannotHoldWritesNoKeyAtAll)
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("quilledit.INI")});
 }
+
+namespace {
+
+// `text` in the bytes of a settings file of `form`: the encodings that
+// settings files come in from other machines and editors.
+enum class Form { Windows1252, Utf8, Utf8WithMark, Utf16Le, Utf16Be };
+
+QByteArray fileBytes(const QString& text, Form form)
+{
+    switch (form) {
+    case Form::Windows1252:
+        return encodeText(text, TextEncoding::Windows1252);
+    case Form::Utf8:
+        return text.toUtf8();
+    case Form::Utf8WithMark:
+        return "\xef\xbb\xbf" + text.toUtf8();
+    case Form::Utf16Le:
+    case Form::Utf16Be: {
+        const bool big = form == Form::Utf16Be;
+        QByteArray bytes = big ? "\xfe\xff" : "\xff\xfe";
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xff);
+            bytes += big ? high : low;
+            bytes += big ? low : high;
+        }
+        return bytes;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(EditorOptions, ASaveKeepsEveryCharacterInTheFilesEncodingOrInUtf8AndTwoSavesAgree)
+{
+    // As the Windows program leaves it: the only bytes of Windows-1252 are
+    // in a recipient that the save erases and writes again.
+    const QString before = QStringLiteral("[Options]\r\nCompany=Acme\r\nAutoEmail=false\r\n"
+                                          "SaveDir=/srv/minutes/\r\n\r\n"
+                                          "[Emails]\r\n0=j\u00fcrgen@x\r\n1=b@x\r\n");
+    const QString company = QStringLiteral("\u0141\u00f3d\u017a Caf\u00e9 \u2615");
+    const QString after = QStringLiteral(
+        "[Options]\r\nCompany=%1\r\nAutoEmail=false\r\nSaveDir=/srv/minutes/\r\n"
+        "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
+        "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
+        "GoalSales=10,000\r\nGoalProd=13,500\r\n"
+        "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
+        "EmailSubject=\u2615 Minutes\r\n\r\n"
+        "[Emails]\r\n0=j\u00fcrgen@x\r\n1=\u0142ucja@x\r\n").arg(company);
+    const struct {
+        const char* name;
+        Form before;
+        Form after; // the file of a Windows-1252 file that must hold "☕"
+    } cases[] = {
+        {"Windows-1252", Form::Windows1252, Form::Utf8},
+        {"UTF-8", Form::Utf8, Form::Utf8},
+        {"UTF-8 with a byte-order mark", Form::Utf8WithMark, Form::Utf8WithMark},
+        {"UTF-16 little-endian", Form::Utf16Le, Form::Utf16Le},
+        {"UTF-16 big-endian", Form::Utf16Be, Form::Utf16Be},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("quilledit.INI"), fileBytes(before, c.before));
+        ProfileFile file(path);
+        EditorOptions options = readEditorOptions(file);
+        EXPECT_FALSE(options.autoEmail) << c.name;
+        EXPECT_EQ(options.recipients,
+                  (QStringList{QStringLiteral("j\u00fcrgen@x"), QStringLiteral("b@x")}))
+            << c.name;
+        EXPECT_EQ(readSaveDir(file, QStringLiteral("/opt/")), QStringLiteral("/srv/minutes/"))
+            << c.name;
+
+        options.company = company;
+        options.emailSubject = QStringLiteral("\u2615 Minutes");
+        options.recipients[1] = QStringLiteral("\u0142ucja@x");
+        writeEditorOptions(file, options);
+        const QByteArray saved = test::readBytes(path);
+        EXPECT_EQ(saved, fileBytes(after, c.after)) << c.name;
+        EXPECT_EQ(readCompany(file), company) << c.name;
+
+        writeEditorOptions(file, readEditorOptions(file));
+        EXPECT_EQ(test::readBytes(path), saved) << c.name << ": a second save of the same options";
+    }
+}
+
+TEST(EditorOptions, AWindows1252FileStaysOneWhileItCanHoldEveryCharacter)
+{
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("quilledit.INI"),
+                                   "[Options]\r\nCompany=M\xfcller\r\n\r\n[Emails]\r\n0=a@x\r\n");
+    ProfileFile file(path);
+    EditorOptions options = readEditorOptions(file);
+    options.company = QStringLiteral("Caf\u00e9 \u20ac");
+    options.recipients = QStringList{QStringLiteral("j\u00fcrgen@x")};
+    writeEditorOptions(file, options);
+    const QByteArray saved = test::readBytes(path);
+    EXPECT_TRUE(saved.contains("Company=Caf\xe9 \x80\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("[Emails]\r\n0=j\xfcrgen@x\r\n")) << saved.toStdString();
+}

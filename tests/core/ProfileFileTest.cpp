@@ -51,6 +51,20 @@ std::string escaped(const QByteArray& bytes)
     return text;
 }
 
+// `text` as Notepad saves it as "Unicode": UTF-16 behind its byte-order
+// mark, little-endian unless `bigEndian`.
+QByteArray utf16File(QStringView text, bool bigEndian = false)
+{
+    QByteArray bytes = bigEndian ? "\xfe\xff"_qb : "\xff\xfe"_qb;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 const QString FileName = QStringLiteral("settings.INI");
 
 // A folder with a settings file in it, absent unless a test writes it.
@@ -139,7 +153,7 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
          dflt},
         {"entry of the next section not read", "[S]\r\n\r\n[T]\r\nk=v\r\n"_qb, "S", "k", dflt},
         {"empty key name is no key", "[S]\r\n=v\r\n"_qb, "S", "", dflt},
-        {"garbage bytes around", "\xff\xfe\x80[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S",
+        {"garbage bytes around", "\x80\xff\xfe[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S",
          "k", "v"},
         {"a file that is not UTF-8 reads as Windows-1252", "[S]\r\nk=M\xfcller \x80\x93\x81\r\n"_qb,
          "S", "k", QStringLiteral("M\u00fcller \u20ac\u201c\u0081")},
@@ -156,6 +170,12 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
         {"header of 100,000 characters", "[" + longLine + "\r\nk=v\r\n", "S", "k", dflt},
         {"UTF-8 value", "[S]\r\nk=caf\xc3\xa9 \xe2\x82\xac\r\n"_qb, "S", "k",
          "caf\xc3\xa9 \xe2\x82\xac"},
+        {"UTF-16 little-endian file", utf16File(u"[Options]\r\nAutoEmail=false\r\n"), "options",
+         "AUTOEMAIL", "false"},
+        {"UTF-16 big-endian file", utf16File(u"[S]\r\nj=1\r\nk=\u0141\u00f3d\u017a \u2615\r\n", true),
+         "S", "k", QStringLiteral("\u0141\u00f3d\u017a \u2615")},
+        {"UTF-16 file with LF and a character in two halves",
+         utf16File(u"[S]\nk=\U0001F600\n"), "S", "k", QStringLiteral("\U0001F600")},
     };
     for (const auto& c : cases) {
         writeFile(c.file);
@@ -237,8 +257,23 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
         {"Windows-1252 file: a new value is written in Windows-1252",
          "[S]\r\nk=M\xfcller\r\n"_qb, write("S", "j", "J\xc3\xbcrgen \xe2\x82\xac"),
          "[S]\r\nk=M\xfcller\r\nj=J\xfcrgen \x80\r\n"_qb},
-        {"Windows-1252 file: a character it cannot hold becomes ?", "[S]\r\nk=\xfc\r\n"_qb,
-         write("S", "k", "\xd0\x96 \xf0\x9f\x98\x80!"), "[S]\r\nk=? ?!\r\n"_qb},
+        {"Windows-1252 file: a character it cannot hold makes the file UTF-8, every other kept",
+         "[S]\r\nk=\xfc\r\nj=M\xfcller \x80\r\n"_qb,
+         write("S", "k", "\xc5\x81\xc3\xb3" "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95"),
+         "[S]\r\nk=\xc5\x81\xc3\xb3" "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95\r\n"
+         "j=M\xc3\xbcller \xe2\x82\xac\r\n"_qb},
+        {"Windows-1252 file: so does a new key or section name it cannot hold",
+         "[S]\r\nk=\xfc\0\xe9\r\n"_qb, write("\xe2\x98\x95", "k", "v"),
+         "[S]\r\nk=\xc3\xbc\0\xc3\xa9\r\n\r\n[\xe2\x98\x95]\r\nk=v\r\n"_qb},
+        {"UTF-16 file: replace, add and erase in UTF-16 with CR LF, one section each",
+         utf16File(u"[Options]\r\nCompany=Acme\r\nAutoEmail=false\r\n\r\n[Emails]\r\n0=a@x\r\n"),
+         both(both(write("OPTIONS", "company", "\xe2\x98\x95 Ltd"), write("Options", "GoalSales", "5")),
+              both(erase("Emails"), write("Emails", "0", "b@x"))),
+         utf16File(u"[Options]\r\nCompany=\u2615 Ltd\r\nAutoEmail=false\r\nGoalSales=5\r\n\r\n"
+                   u"[Emails]\r\n0=b@x\r\n")},
+        {"UTF-16 big-endian file keeps its byte order and its odd last byte",
+         utf16File(u"[S]\r\nk=1\r\n", true) + "\x00"_qb, write("T", "\xc3\xbc", "2"),
+         utf16File(u"[S]\r\nk=1\r\n\r\n[T]\r\n\u00fc=2\r\n", true) + "\x00"_qb},
         {"UTF-8 file: a new value is written in UTF-8", "[S]\r\nk=caf\xc3\xa9\r\n"_qb,
          write("S", "j", "M\xc3\xbcller"), "[S]\r\nk=caf\xc3\xa9\r\nj=M\xc3\xbcller\r\n"_qb},
         {"a Windows-1252 file that would read as UTF-8 after the write becomes UTF-8",
