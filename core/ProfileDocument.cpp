@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,11 +101,29 @@ struct ParsedLine {
     return raw.first(length).toString();
 }
 
+[[nodiscard]] bool isAsciiText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Names match as QString::compare with Qt::CaseInsensitive matches them:
 // character by character after simple case folding. Names that match fold
 // to the same text, the key of the hashes below.
 [[nodiscard]] QString folded(QStringView name)
 {
+    // Names such as "Company" and "17", every one that the editor writes.
+    if (isAsciiText(name)) {
+        QString key = name.toString();
+        for (QChar& c : key) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        }
+        return key;
+    }
     QString key;
     key.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -135,18 +154,16 @@ struct ParsedLine {
 // Line breaks in a value would start new entries: they are written as blanks.
 [[nodiscard]] QString writtenValue(const QString& value)
 {
+    const auto isSpecial = [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    // Most values hold none, and are written as they are.
+    if (std::none_of(value.begin(), value.end(), isSpecial))
+        return value;
     QString text = lineBreaksToSpaces(value);
     text.remove(QChar(0));
     return text;
-}
-
-[[nodiscard]] bool isAsciiText(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 // A section runs from its header up to the next header of any name.
@@ -259,11 +276,13 @@ void ProfileDocument::Data::split(QStringView text)
             line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
             at = lf + 1;
         }
-        if (parseLine(line.text).kind == LineKind::Header)
+        const LineKind kind = parseLine(line.text).kind;
+        if (kind == LineKind::Header)
             sections.emplace_back();
         Section& current = sections.back();
         current.lines.push_back(std::move(line));
-        current.noteEntry(qsizetype(current.lines.size()) - 1);
+        if (kind == LineKind::Entry)
+            current.noteEntry(qsizetype(current.lines.size()) - 1);
     }
     indexSections();
 }
