@@ -5,6 +5,7 @@
 #include "FileErrors.h"
 #include "FileLock.h"
 #include "LineBreaks.h"
+#include "LinkedFilePath.h"
 #include "PathLimits.h"
 #include "Prefetcher.h"
 #include "TextEncoding.h"
@@ -302,11 +303,6 @@ private:
     Out& m_out;
 };
 
-QByteArray closingLines()
-{
-    return QByteArray(ClosingHeading) + "\r\n" + ClosingUnderline + "\r\n";
-}
-
 template <typename Out>
 void formatInto(Out& text, const MinutesContent& m)
 {
@@ -384,55 +380,126 @@ QByteArray formatMinutes(const MinutesContent& m)
 
 namespace {
 
-// commentsOf() of a file that is read a piece at a time. Each window given
-// to add() starts with the last bytes of the one before it, as many as the
-// closing lines hold (fewer only at the start of the file), then the next
-// piece: a heading that one piece cuts off is found whole in the next.
-class CommentsScan {
+// Finds where the readers' comments start in a day's file that is read a
+// piece at a time, looking at it line by line: a line ends at CR LF, LF or
+// a lone CR, so that a file that another editor saved with other line ends
+// is read as the viewer reads it. The editor's closing heading is a line
+// that holds just the heading, followed by one that holds just its
+// underline; the comments start after the underline's line end.
+//
+// Notes and comments may hold the same two lines. Where the pair is there
+// more than once, the editor's own is the one pair that stands where the
+// editor puts it: after an empty line (the one that ends the health and
+// safety notes), and followed by the end of the file or by the empty line
+// that starts a comment block. Where no pair or more than one stands so,
+// nothing in the file tells which bytes the readers appended.
+class ClosingScan {
 public:
-    // Looks at `window`, whose first `known` bytes ended the window before.
-    void add(QByteArrayView window, qsizetype known)
+    void add(QByteArrayView piece)
     {
-        if (m_many)
-            return;
-        if (m_found)
-            m_comments += window.sliced(known);
-        // The heading stands on a line of its own. Notes and comments may
-        // hold the same two lines, and then nothing in the file tells which
-        // pair is the editor's: the comments are known only when the pair is
-        // there once.
-        const qsizetype size = m_closing.size();
-        for (qsizetype at = std::max<qsizetype>(0, known - size + 1);
-             (at = window.indexOf(m_closing, at)) >= 0; ++at) {
-            // At the window's very start only where the file starts: a
-            // window that goes on from another holds a whole heading there
-            // only when the one before held it too.
-            if (at > 0 && window[at - 1] != '\n')
-                continue;
-            if (m_found) {
-                m_many = true;
-                m_comments.clear();
-                return;
+        const char* at = piece.data();
+        const char* const end = at + piece.size();
+        while (at != end) {
+            if (m_afterCr) {
+                m_afterCr = false;
+                if (*at == '\n') {
+                    ++at;
+                    ++m_read;
+                    endLine();
+                    continue;
+                }
+                // A lone CR ended the line; this byte starts the next one.
+                endLine();
             }
-            m_found = true;
-            m_comments = window.sliced(at + size).toByteArray();
+            // Only the first few bytes of a line can make it one of the
+            // closing lines; the rest is passed over in one step.
+            const char* const lineEnd = nextLineEnd(at, end);
+            const qsizetype room = Longest + 1 - m_line.size();
+            if (room > 0)
+                m_line.append(at, std::min<qsizetype>(room, lineEnd - at));
+            m_read += lineEnd - at;
+            at = lineEnd;
+            if (at == end)
+                break;
+            ++m_read;
+            if (*at++ == '\r')
+                m_afterCr = true;
+            else
+                endLine();
         }
     }
 
-    [[nodiscard]] std::optional<QByteArray> comments() const
+    // Ends the file's last line once the whole file was added, and tells
+    // where the comments start, as the offset of their first byte; nothing
+    // when they cannot be told apart.
+    [[nodiscard]] std::optional<qint64> commentsStart()
     {
-        if (!m_found || m_many)
-            return std::nullopt;
-        return m_comments;
+        if (m_afterCr || !m_line.isEmpty()) {
+            m_afterCr = false;
+            endLine();
+        }
+        if (m_found.size() == 1)
+            return m_found.front().comments;
+        std::optional<qint64> start;
+        for (const Closing& closing : m_found) {
+            if (!closing.inPlace)
+                continue;
+            if (start)
+                return std::nullopt;
+            start = closing.comments;
+        }
+        return start;
     }
 
-    [[nodiscard]] qsizetype overlap() const { return m_closing.size(); }
-
 private:
-    const QByteArray m_closing = closingLines();
-    bool m_found = false;
-    bool m_many = false;
-    QByteArray m_comments;
+    enum class Line { Empty, Heading, Underline, Other };
+
+    // A line of no more bytes than this can be one of the closing lines.
+    static constexpr qsizetype Longest = 28;
+
+    // The first CR or LF from `at` on, or `end`.
+    static const char* nextLineEnd(const char* at, const char* end)
+    {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        const char* const before = lf != nullptr ? lf : end;
+        const auto* cr = static_cast<const char*>(std::memchr(at, '\r', size_t(before - at)));
+        return cr != nullptr ? cr : before;
+    }
+
+    // Ends the line that m_line holds (its first bytes); the next one starts
+    // at m_read, the count of bytes read so far.
+    void endLine()
+    {
+        const Line line = m_line.isEmpty()             ? Line::Empty
+                          : m_line == ClosingHeading   ? Line::Heading
+                          : m_line == ClosingUnderline ? Line::Underline
+                                                       : Line::Other;
+        m_line.clear();
+        if (m_awaitingNext) {
+            m_found.back().inPlace &= line == Line::Empty;
+            m_awaitingNext = false;
+        }
+        if (line == Line::Underline && m_last == Line::Heading) {
+            m_found.push_back({m_read, m_beforeLast == Line::Empty});
+            m_awaitingNext = true;
+        }
+        m_beforeLast = m_last;
+        m_last = line;
+    }
+
+    struct Closing {
+        qint64 comments; // where the bytes after it start
+        bool inPlace;    // it stands where the editor puts its own
+    };
+
+    QByteArray m_line;
+    bool m_afterCr = false;
+    qint64 m_read = 0;
+    // The lines before the current one; none counts as no empty line.
+    Line m_last = Line::Other;
+    Line m_beforeLast = Line::Other;
+    bool m_awaitingNext = false;
+    std::vector<Closing> m_found;
 };
 
 // What a save needs to know of the day's file.
@@ -446,33 +513,39 @@ struct DayFile {
 // looked at.
 constexpr qsizetype DayFilePiece = 64 * 1024;
 
-// Reads `file` through from where it stands, for what DayFile holds.
+// Reads `file` through from its start, for what DayFile holds.
 DayFile readDayFile(CheckedFile& file)
 {
     EncodingDetector encoding;
-    CommentsScan comments;
-    QByteArray buffer(comments.overlap() + DayFilePiece, Qt::Uninitialized);
-    qsizetype known = 0;
+    ClosingScan closing;
+    QByteArray buffer(DayFilePiece, Qt::Uninitialized);
+    file.seekToStart();
     for (;;) {
-        const qsizetype read = file.read(buffer.data() + known, DayFilePiece);
+        const qsizetype read = file.read(buffer.data(), DayFilePiece);
         if (read == 0)
             break;
-        encoding.add(QByteArrayView(buffer.constData() + known, read));
-        comments.add(QByteArrayView(buffer.constData(), known + read), known);
-        const qsizetype keep = std::min(comments.overlap(), known + read);
-        std::memmove(buffer.data(), buffer.constData() + known + read - keep, size_t(keep));
-        known = keep;
+        const QByteArrayView piece(buffer.constData(), read);
+        encoding.add(piece);
+        closing.add(piece);
     }
-    return {encoding.encoding(), comments.comments()};
+    DayFile day{encoding.encoding(), std::nullopt};
+    if (const std::optional<qint64> start = closing.commentsStart()) {
+        file.seek(*start);
+        day.comments = file.readRest();
+    }
+    return day;
 }
 
 } // namespace
 
 std::optional<QByteArray> commentsOf(const QByteArray& file)
 {
-    CommentsScan scan;
-    scan.add(file, 0);
-    return scan.comments();
+    ClosingScan scan;
+    scan.add(file);
+    const std::optional<qint64> start = scan.commentsStart();
+    if (!start)
+        return std::nullopt;
+    return file.sliced(*start);
 }
 
 namespace {
@@ -506,6 +579,9 @@ void writeText(Utf8Stream& out, const MinutesContent& minutes)
 struct NewFile {
     std::optional<QByteArray> bytes;
     QByteArray tail;
+    // The old file's readers' comments could not be told apart from its
+    // minutes, and are not carried over.
+    bool commentsUnknown = false;
     // The old file must be kept beside: its comments are not known, or
     // cannot keep their bytes.
     bool keepOld = false;
@@ -515,22 +591,33 @@ template <typename Minutes>
 NewFile newFileOver(const DayFile& day, const Minutes& minutes)
 {
     const TextEncoding old = day.encoding;
-    const std::optional<QByteArray>& comments = day.comments;
-    if (old == TextEncoding::Utf8)
-        return {std::nullopt, comments.value_or(QByteArray()), !comments};
+    const QByteArray comments = day.comments.value_or(QByteArray());
+    NewFile file;
+    file.commentsUnknown = !day.comments;
+    file.keepOld = file.commentsUnknown;
+    if (old == TextEncoding::Utf8) {
+        file.tail = comments;
+        return file;
+    }
     const QString text = wholeText(minutes);
     if (canEncode(text, old)) {
         // The new minutes in the old file's encoding keep the readers'
         // comments byte for byte and the file in one encoding, unless the
         // whole would then read as UTF-8.
-        QByteArray bytes = encodeText(text, old) + comments.value_or(QByteArray());
-        if (encodingOf(bytes) == old)
-            return {std::move(bytes), {}, !comments};
+        QByteArray bytes = encodeText(text, old) + comments;
+        if (encodingOf(bytes) == old) {
+            file.bytes = std::move(bytes);
+            return file;
+        }
     }
-    QByteArray bytes = encodeText(text, TextEncoding::Utf8);
-    if (comments)
-        bytes += encodeText(decodeText(*comments, old), TextEncoding::Utf8);
-    return {std::move(bytes), {}, true};
+    // The file becomes UTF-8, the comments with it. Their zero bytes stay:
+    // the viewer shows nothing after one, and what a reader never saw must
+    // not appear now. Comments in plain ASCII keep every byte so, and need
+    // no copy of the old file.
+    const QByteArray converted = encodeFileText(decodeText(comments, old), TextEncoding::Utf8);
+    file.bytes = encodeText(text, TextEncoding::Utf8) + converted;
+    file.keepOld = file.keepOld || converted != comments;
+    return file;
 }
 
 template <typename Minutes>
@@ -579,10 +666,13 @@ QString keepBackup(const QString& path, const QByteArray& previous)
 }
 
 template <typename Minutes>
-void save(const QString& path, const Minutes& minutes)
+MinutesSaveResult save(const QString& linkPath, const Minutes& minutes)
 {
-    if (isPathTooLong(path))
+    if (isPathTooLong(linkPath))
         throw UserError(QStringLiteral("Invalid filename"));
+    // A day's file reached through a link is replaced where it lies, with
+    // its lock and its backup there; the link stays.
+    const QString path = linkedFilePath(linkPath);
     if (QFileInfo(path).isDir())
         throwFileError(EISDIR, path);
 
@@ -612,16 +702,18 @@ void save(const QString& path, const Minutes& minutes)
         if (!old || file.keepOld)
             throw;
         rewriteInPlace(*old, previous(), wholeFile(file, minutes));
-        return;
+        return {};
     }
     writeNewFile(*writer, file, minutes, notesAhead.get());
     writer->sync();
     // The old file is kept beside only once the new one is safely on the
     // disk, and taken away again if the new one cannot take its place: after
     // a failure the folder holds what it held before.
-    QString backup;
-    if (old && file.keepOld)
-        backup = keepBackup(path, previous());
+    MinutesSaveResult result;
+    if (old && file.keepOld) {
+        result.backup = keepBackup(path, previous());
+        result.commentsNotCarried = file.commentsUnknown;
+    }
 #ifdef _WIN32
     // Windows replaces no file that is open; the lock ends a moment early.
     old.reset();
@@ -629,22 +721,23 @@ void save(const QString& path, const Minutes& minutes)
     try {
         writer->commit();
     } catch (const UserError&) {
-        if (!backup.isEmpty())
-            QFile::remove(backup);
+        if (!result.backup.isEmpty())
+            QFile::remove(result.backup);
         throw;
     }
+    return result;
 }
 
 } // namespace
 
-void saveMinutes(const QString& path, const QString& minutes)
+MinutesSaveResult saveMinutes(const QString& path, const QString& minutes)
 {
-    save(path, minutes);
+    return save(path, minutes);
 }
 
-void saveMinutes(const QString& path, const MinutesContent& minutes)
+MinutesSaveResult saveMinutes(const QString& path, const MinutesContent& minutes)
 {
-    save(path, minutes);
+    return save(path, minutes);
 }
 
 } // namespace quillery

@@ -83,10 +83,25 @@ inline constexpr auto ClosingUnderline = "============================";
 [[nodiscard]] QByteArray formatMinutes(const MinutesContent& minutes);
 
 // The readers' comments of a minutes file: everything after the editor's
-// closing heading and its underline. Nothing when `file` has no such
-// heading, or holds it more than once (notes or comments that repeat it),
+// closing heading and its underline, each a line of its own, whatever the
+// file's line ends (CR LF, LF or a lone CR). Where the two lines are there
+// more than once (notes or comments that repeat them), the editor's are
+// the one pair that follows an empty line and is followed by the end of the
+// file or an empty line, as the editor and the viewer write them. Nothing
+// when `file` has no such pair, or where that leaves more than one or none,
 // since then the editor's own cannot be told from the others.
 [[nodiscard]] std::optional<QByteArray> commentsOf(const QByteArray& file);
+
+// What a save did with the day's file that was there before.
+struct MinutesSaveResult {
+    // The copy of the old file kept beside the new one, under the name it
+    // was written with (the file's path + ".bak", ".2.bak", ...); empty when
+    // none was needed.
+    QString backup;
+    // The old file's readers' comments could not be told apart from its
+    // minutes: the new file holds none of them, `backup` holds them all.
+    bool commentsNotCarried = false;
+};
 
 // Writes the text `minutes` (formatMinutesText) to `path` so that no reader
 // ever finds a partial file. A new file is UTF-8. When a file is already
@@ -94,21 +109,25 @@ inline constexpr auto ClosingUnderline = "============================";
 // - its readers' comments (commentsOf) are carried over byte for byte to the
 //   end of the new file, which takes the old file's encoding for that;
 // - a file whose comments are not known, or a Windows-1252 file whose
-//   comments cannot keep their bytes because the new minutes hold characters
-//   that Windows-1252 lacks (the new file is UTF-8 then, the comments
-//   converted), is also kept whole beside it as `path` + ".bak" (or ".2.bak"
-//   and so on, never replacing an earlier copy);
+//   comments would change their bytes because the new minutes hold
+//   characters that Windows-1252 lacks or the whole would read as UTF-8
+//   (the new file is UTF-8 then, the comments converted with their zero
+//   bytes kept), is also kept whole beside it as `path` + ".bak" (or
+//   ".2.bak" and so on, never replacing an earlier copy);
 // - in a folder that takes no new file, the file is rewritten in place under
 //   its lock, and holds its old bytes again should that fail.
+// A symbolic link at `path` stays a link: the file it leads to is locked,
+// replaced and kept beside where it lies (linkedFilePath), and a link that
+// leads nowhere gives "File not found" with nothing written.
 // After any failure the folder holds what it held before: the old file
 // untouched, no temporary file, no new backup. Throws UserError with the file
 // error messages; a path the platform cannot name gives "Invalid filename"
 // before anything is touched.
-void saveMinutes(const QString& path, const QString& minutes);
+MinutesSaveResult saveMinutes(const QString& path, const QString& minutes);
 
-// saveMinutes(path, formatMinutesText(minutes)), with the same file, backups
-// and errors; the text is put together as it is written, so a long meeting
-// is not held in memory a second time.
-void saveMinutes(const QString& path, const MinutesContent& minutes);
+// saveMinutes(path, formatMinutesText(minutes)), with the same file, backups,
+// result and errors; the text is put together as it is written, so a long
+// meeting is not held in memory a second time.
+MinutesSaveResult saveMinutes(const QString& path, const MinutesContent& minutes);
 
 } // namespace quillery

@@ -51,6 +51,10 @@ namespace quillery {
 //   invalid bytes replaced), so that every other value keeps its characters.
 // - The file reaches the disk whole or not at all (AtomicFileWriter, or a
 //   rewrite in place in a folder that takes no new files).
+// - A settings file that is a symbolic link (one file shared by several
+//   installs) stays a link: the file it leads to is written, where it lies
+//   (replaceFileContent). A link that leads nowhere is refused like any
+//   file that cannot be written; no new file takes its place.
 // - Line breaks in a value would start new entries: they are written as
 //   blanks.
 // - A write that the system refuses throws UserError

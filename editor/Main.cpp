@@ -9,11 +9,14 @@
 #include "DesignedPlace.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "FileNames.h"
 #include "FirstEvent.h"
+#include "GroupFrameStyle.h"
 #include "LineBreaks.h"
 #include "MailServerSettings.h"
 #include "MinutesListing.h"
 #include "NewestMinutes.h"
+#include "NotesTextEdit.h"
 #include "OneLineField.h"
 #include "OutputFolder.h"
 #include "ProgramIcon.h"
@@ -24,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,7 +62,10 @@ QPushButton* newButton(QWidget* parent, const char* name, const QString& caption
 QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height)
 {
-    return place(new QGroupBox(caption, parent), name, left, top, width, height);
+    auto* group = new QGroupBox(caption, parent);
+    // Its controls stand at their designed places inside its frame.
+    group->setStyle(groupFrameStyle());
+    return place(group, name, left, top, width, height);
 }
 
 // Labels size themselves to their text, as the design's auto-sized labels do.
@@ -125,10 +132,14 @@ void fillPage(QWidget* page, QWidget* notes)
 
 // The text of a notes editor as it holds it, its paragraphs and line breaks
 // as "\n". toPlainText() would also turn every no-break space into a plain
-// one, and the minutes keep the characters as they were typed or pasted.
+// one, and the minutes keep the characters as they were typed or pasted. A
+// picture in a document stands in its text as U+FFFC; the minutes are plain
+// text, and a picture leaves nothing in them.
 QString notesText(const QTextEdit* notes)
 {
-    return documentBreaksToLineFeeds(notes->document()->toRawText());
+    QString text = documentBreaksToLineFeeds(notes->document()->toRawText());
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
 }
 
 // The notes of a notes editor, copied out when the minutes file comes to
@@ -138,6 +149,19 @@ QString notesText(const QTextEdit* notes)
 MinutesNotes notesOf(const QTextEdit* notes)
 {
     return MinutesNotes([notes] { return notesText(notes); });
+}
+
+// A tab's caption takes "&" as the mark of its shortcut letter; an
+// attendee's name is shown as typed, so each of its "&" is doubled there and
+// halved again where the name is read back for the minutes.
+QString attendeeCaption(QString name)
+{
+    return name.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString attendeeName(const QTabWidget& pages, int index)
+{
+    return pages.tabText(index).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 const QString GoalTooltip = QStringLiteral("This value is set in the options window");
@@ -341,7 +365,8 @@ void TForm1::CreateAboutPage()
 
 QTextEdit* TForm1::CreateNotesEditor(QWidget* parent)
 {
-    auto* editor = new QTextEdit(parent);
+    // Pasted and dropped text comes in plain, as the minutes file gets it.
+    auto* editor = new NotesTextEdit(parent);
     // Tab moves on to the next field, as in every other control.
     editor->setTabChangesFocus(true);
     editor->setAccessibleName(QStringLiteral("Attendee notes"));
@@ -384,7 +409,7 @@ void TForm1::FormCreate()
     AttendeeCount = 0;
     SettingsFile = std::make_unique<ProfileFile>(settingsFilePath(programFilePath()));
     const QString saveDir = LoadSettings();
-    OutputFilePath = saveDir + formatMmddyy(currentDateTime().date()) + QStringLiteral(".mnt");
+    OutputFilePath = minutesPathFromSaveDir(saveDir, programFolder(), currentDateTime().date());
     Edit7->setEnabled(false);
     Edit7->setText(OutputFilePath);
     CopyCaptionsAndGoals();
@@ -459,9 +484,20 @@ void TForm1::SetCaption(const QString& lead)
 
 void TForm1::Button1Click()
 {
+    // A file that cannot be written for its path alone is refused first, so
+    // that no mail goes out for a save that is bound to fail, and again at
+    // each retry.
+    checkMinutesPath(OutputFilePath);
     if (CheckBox1->isChecked())
         MailNewestMinutes();
-    saveMinutes(OutputFilePath, GatherMinutes());
+    const MinutesSaveResult saved = saveMinutes(OutputFilePath, GatherMinutes());
+    // The readers' comments are then in the old file alone: the keeper hears
+    // of it before the program ends, and where to find them.
+    if (saved.commentsNotCarried) {
+        showInformation(QStringLiteral("The readers' comments could not be told apart from the "
+                                       "minutes. The old file is kept as %1.")
+                            .arg(QDir::toNativeSeparators(displayFileName(saved.backup))));
+    }
     QuitApplication();
 }
 
@@ -485,9 +521,9 @@ MinutesContent TForm1::GatherMinutes() const
     minutes.salesActual = Edit10->text();
     minutes.productionGoal = Edit11->text();
     minutes.productionActual = Edit12->text();
-    minutes.attendees.push_back({PageControl2->tabText(0), notesOf(AddictRichEdit1)});
+    minutes.attendees.push_back({attendeeName(*PageControl2, 0), notesOf(AddictRichEdit1)});
     for (int i = 0; i < AttendeeCount; ++i) {
-        minutes.attendees.push_back({PageControl2->tabText(PageControl2->indexOf(AttendeePages[i])),
+        minutes.attendees.push_back({attendeeName(*PageControl2, PageControl2->indexOf(AttendeePages[i])),
                                      notesOf(AttendeeEditors[i])});
     }
     minutes.safetyNotes = notesOf(AddictRichEdit2);
@@ -497,7 +533,7 @@ MinutesContent TForm1::GatherMinutes() const
 void TForm1::Button2Click()
 {
     const QString unnamed = QStringLiteral("Untitled");
-    const bool firstUnnamed = PageControl2->tabText(0) == unnamed;
+    const bool firstUnnamed = attendeeName(*PageControl2, 0) == unnamed;
     if (!firstUnnamed && AttendeeCount == AttendeeSlots) {
         showNotice(QStringLiteral("No more attendees can be added."));
         return;
@@ -505,14 +541,14 @@ void TForm1::Button2Click()
     const QString name = dialogs().inputBox(QStringLiteral("Question"),
                                             QStringLiteral("Please Enter a Name"), QString());
     if (firstUnnamed) {
-        PageControl2->setTabText(0, name);
+        PageControl2->setTabText(0, attendeeCaption(name));
         return;
     }
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("AttendeePage%1").arg(AttendeeCount + 1));
     QTextEdit* notes = CreateNotesEditor(page);
     fillPage(page, notes);
-    PageControl2->addTab(page, name);
+    PageControl2->addTab(page, attendeeCaption(name));
     AttendeePages[size_t(AttendeeCount)] = page;
     AttendeeEditors[size_t(AttendeeCount)] = notes;
     ++AttendeeCount;
@@ -623,7 +659,7 @@ void TForm1::CheckBox1Click()
 
 bool TForm1::DetailsChanged() const
 {
-    if (AttendeeCount > 0 || PageControl2->tabText(0) != QLatin1String("Untitled"))
+    if (AttendeeCount > 0 || attendeeName(*PageControl2, 0) != QLatin1String("Untitled"))
         return true;
     for (const QLineEdit* edit : TabSheet1->findChildren<QLineEdit*>()) {
         if (edit->isModified())

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace quillery {
@@ -33,6 +34,13 @@ MailModule& mailModule()
 
 MailModule& loadMailModule(const QString& path)
 {
+    // The loader, not finding the file, goes on to try other names for it
+    // ("lib" in front) and reports the last of those, a file that was never
+    // meant; the user is told of the one the editor looks for.
+    if (!QFileInfo::exists(path))
+        throw UserError(QStringLiteral("The mail could not be sent: Cannot load library %1: "
+                                       "the file is missing")
+                            .arg(QDir::toNativeSeparators(path)));
     // A QLibrary unloads its file only when told to, so the module stays as
     // long as the program: the objects it made may outlive this call.
     QLibrary library(path);

@@ -53,9 +53,10 @@ using MailModuleEntry = MailModule* (*)();
 
 // The mail module: the one that a ScopedMailModule puts in place, or else
 // the one at mailModulePath(), loaded by the first call and kept loaded for
-// the rest of the run. Throws UserError "The mail could not be sent: "
-// followed by the loader's reason when the file is missing or is not the
-// module; a later call tries again.
+// the rest of the run. Throws UserError "The mail could not be sent: Cannot
+// load library <path>: the file is missing" when there is no file at the
+// path, and "The mail could not be sent: " followed by the loader's reason
+// when the file is not the module; a later call tries again.
 [[nodiscard]] MailModule& mailModule();
 
 // Loads the module at `path` for the rest of the run. Throws as mailModule().

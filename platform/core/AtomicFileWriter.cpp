@@ -3,6 +3,7 @@
 #include "CheckedFile.h"
 #include "FileErrors.h"
 #include "FileNames.h"
+#include "LinkedFilePath.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -210,8 +211,10 @@ void rewriteInPlace(CheckedFile& file, QByteArrayView previous, QByteArrayView b
     }
 }
 
-void replaceFileContent(const QString& path, QByteArrayView bytes)
+void replaceFileContent(const QString& linkPath, QByteArrayView bytes)
 {
+    // A file shared through links gets the change where it lies.
+    const QString path = linkedFilePath(linkPath);
     std::optional<AtomicFileWriter> writer;
     try {
         writer.emplace(path);

@@ -14,7 +14,9 @@ namespace quillery {
 // `path` only on commit(). Until then the old file stays as it was; a writer
 // destroyed without commit() removes its temporary file. Failures throw
 // FileError with the file error messages (fileErrorMessage); after a failure
-// the temporary file is gone.
+// the temporary file is gone. `path` names the file itself: a symbolic link
+// there is replaced by the new file, so callers that write a file reached
+// through a link pass the file it leads to (linkedFilePath).
 class AtomicFileWriter {
 public:
     // Creates the temporary file. A folder at `path` gives
@@ -69,8 +71,10 @@ void rewriteInPlace(CheckedFile& file, QByteArrayView previous, QByteArrayView b
 // Replaces the whole content of the file at `path` by `bytes`: through an
 // AtomicFileWriter, or, when the folder takes no new file but the file is
 // there, by rewriteInPlace() of it. Either the file holds all of `bytes` on
-// the disk or it keeps its old bytes, and no temporary file is left. Throws
-// FileError.
+// the disk or it keeps its old bytes, and no temporary file is left. A
+// symbolic link at `path` stays as it is: the file it leads to is replaced,
+// its temporary file beside it (linkedFilePath). Throws FileError, also for
+// a link that leads nowhere ("File not found"), which is not made a file.
 void replaceFileContent(const QString& path, QByteArrayView bytes);
 
 } // namespace quillery

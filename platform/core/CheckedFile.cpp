@@ -106,6 +106,18 @@ void CheckedFile::seekToStart()
         fail(lastErrorOr(EIO));
 }
 
+void CheckedFile::seek(qint64 offset)
+{
+    errno = 0;
+#ifdef _WIN32
+    const bool moved = _fseeki64(m_file, offset, SEEK_SET) == 0;
+#else
+    const bool moved = ::fseeko(m_file, off_t(offset), SEEK_SET) == 0;
+#endif
+    if (!moved)
+        fail(lastErrorOr(EIO));
+}
+
 void CheckedFile::seekToEnd()
 {
     errno = 0;

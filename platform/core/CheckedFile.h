@@ -52,6 +52,8 @@ public:
     // needs a move).
     void seekToStart();
     void seekToEnd();
+    // Moves to `offset` bytes from the start.
+    void seek(qint64 offset);
     // Cuts the file to `size` bytes.
     void truncate(qint64 size);
     // Flushes what the writes left in the stream's buffer (a full disk shows

@@ -1,5 +1,6 @@
 #include "DialogService.h"
 
+#include "BoxLooks.h"
 #include "InputBox.h"
 #include "ScreenCentred.h"
 
@@ -10,10 +11,57 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 
 namespace quillery {
 
 namespace {
+
+// A message box in the boxes' face, never narrower than its title needs. Qt
+// works the box's size out anew whenever it is shown, its layout changes or
+// its font or style does, from the title in a plain font with little room
+// for the frame's buttons, which cuts a short message's title; the box is
+// widened after each time.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
+               QWidget* parent)
+        : QMessageBox(icon, caption, text, buttons, parent)
+    {
+        setFont(boxFont());
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            widenForTitle();
+        return handled;
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        widenForTitle();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        widenForTitle();
+    }
+
+private:
+    void widenForTitle()
+    {
+        int wanted = widthForTitle(windowTitle());
+        if (const QScreen* shown = screen())
+            wanted = qMin(wanted, shown->availableGeometry().width());
+        if (width() < wanted)
+            setFixedWidth(wanted);
+    }
+};
 
 // The real dialogs, parented to the active window so that they stay on top of
 // the program and are modal to it. Message and input boxes stand in the middle
@@ -22,15 +70,17 @@ class QtDialogService final : public DialogService {
 public:
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override
     {
-        ScreenCentred<QMessageBox> box(
-            kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text,
-            QMessageBox::Ok, QApplication::activeWindow());
+        const QMessageBox::Icon icon = kind == MessageKind::Error         ? QMessageBox::Critical
+                                       : kind == MessageKind::Information ? QMessageBox::Information
+                                                                          : QMessageBox::NoIcon;
+        ScreenCentred<MessageBox> box(icon, caption, text, QMessageBox::Ok,
+                                       QApplication::activeWindow());
         box.exec();
     }
 
     bool askYesNo(const QString& caption, const QString& text) override
     {
-        ScreenCentred<QMessageBox> box(QMessageBox::Question, caption, text,
+        ScreenCentred<MessageBox> box(QMessageBox::Question, caption, text,
                                        QMessageBox::Yes | QMessageBox::No,
                                        QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);

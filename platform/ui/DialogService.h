@@ -9,7 +9,8 @@ class QWidget;
 
 namespace quillery {
 
-enum class MessageKind { Error, Notice };
+// Error shows the error icon, Information the information icon, Notice none.
+enum class MessageKind { Error, Information, Notice };
 
 // Every message box and input box of the programs goes through this service,
 // so that tests can answer them without a screen (see ScopedDialogService).
@@ -17,7 +18,7 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // A message box with one OK button; Error shows the error icon, Notice none.
+    // A message box with one OK button and the icon of `kind`.
     virtual void showMessage(MessageKind kind, const QString& caption, const QString& text) = 0;
 
     // A question with Yes and No, No the default. True for Yes.

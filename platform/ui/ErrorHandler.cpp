@@ -23,6 +23,11 @@ void showNotice(const QString& message)
     dialogs().showMessage(MessageKind::Notice, applicationTitle(), message);
 }
 
+void showInformation(const QString& message)
+{
+    dialogs().showMessage(MessageKind::Information, applicationTitle(), message);
+}
+
 bool runHandler(const std::function<void()>& handler)
 {
     try {

@@ -19,6 +19,10 @@ void showErrorMessage(const QString& message);
 // A plain notice: captioned with the application title, no icon, one OK button.
 void showNotice(const QString& message);
 
+// Information: captioned with the application title, the information icon,
+// one OK button.
+void showInformation(const QString& message);
+
 // Runs an event handler. An error it throws ends it at the failing step and
 // is shown by the error handler; the program goes on. Returns false when the
 // handler failed.

@@ -1,5 +1,6 @@
 #include "InputBox.h"
 
+#include "BoxLooks.h"
 #include "OneLineField.h"
 #include "ScreenCentred.h"
 
@@ -25,6 +26,9 @@ std::optional<QString> runFieldBox(const QString& caption, const QString& prompt
 {
     ScreenCentred<QDialog> dialog(parent);
     dialog.setWindowTitle(caption);
+    // A box is a window of its own: it takes the windows' designed face only
+    // when told to.
+    dialog.setFont(boxFont());
 
     auto* label = new QLabel(prompt, &dialog);
     auto* field = new QLineEdit(&dialog);
@@ -41,7 +45,7 @@ std::optional<QString> runFieldBox(const QString& caption, const QString& prompt
     layout->addWidget(label);
     layout->addWidget(field);
     layout->addWidget(buttons);
-    dialog.setMinimumWidth(300);
+    dialog.setMinimumWidth(qMax(300, widthForTitle(caption)));
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

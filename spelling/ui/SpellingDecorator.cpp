@@ -1,5 +1,6 @@
 #include "SpellingDecorator.h"
 
+#include "BoxLooks.h"
 #include "ErrorHandler.h"
 #include "SpellChecker.h"
 #include "SpellingDialog.h"
@@ -140,6 +141,11 @@ std::unique_ptr<QMenu> SpellingDecorator::createContextMenu(const QPoint& positi
         showNotice(MissingDictionaryNotice);
     if (const auto word = markedWordAt(m_edit->cursorForPosition(position).position()))
         addSpellingActions(*menu, *word);
+    // A menu is a window of its own, which takes the face of the window
+    // design only when told to; so is each of its submenus.
+    menu->setFont(boxFont());
+    for (QMenu* submenu : menu->findChildren<QMenu*>())
+        submenu->setFont(boxFont());
     return menu;
 }
 

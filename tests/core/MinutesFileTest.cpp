@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
 #include "MinutesFile.h"
+#include "SymbolicLink.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
 #include "TempDir.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,12 @@ QStringList filesIn(const QString& folder)
 }
 
 const QByteArray Closing = "Comments/Suggetions/Opinions\r\n============================\r\n";
+
+// `bytes` with each CR LF made `lineEnd`, as another editor may save a file.
+QByteArray withLineEnds(QByteArray bytes, const char* lineEnd)
+{
+    return bytes.replace("\r\n", lineEnd);
+}
 
 } // namespace
 
@@ -105,9 +113,9 @@ TEST(MinutesComments, AreWhatFollowsTheEditorsClosingHeading)
         {"two comment blocks", "Meeting\r\n" + Closing + "\r\nfirst\r\n\r\nsecond\r\n",
          QByteArray("\r\nfirst\r\n\r\nsecond\r\n")},
         {"a comment repeating the heading: the editor's cannot be told",
-         "Meeting\r\n" + Closing + "\r\n" + Closing, std::nullopt},
+         "Meeting\r\n\r\n" + Closing + "\r\n" + Closing, std::nullopt},
         {"notes repeating the heading: the editor's cannot be told",
-         "Notes:\r\n" + Closing + "more notes\r\n\r\n" + Closing + "\r\nA comment.\r\n",
+         "Notes:\r\n\r\n" + Closing + "\r\nmore notes\r\n\r\n" + Closing + "\r\nA comment.\r\n",
          std::nullopt},
         {"no heading", "Meeting\r\nsomething else\r\n", std::nullopt},
         {"heading without its underline", "Meeting\r\nComments/Suggetions/Opinions\r\n", std::nullopt},
@@ -154,8 +162,8 @@ TEST(MinutesSave, OldNotesHoldingTheHeadingNeverComeBackAsComments)
 
     saveMinutes(path, QString::fromLatin1("new minutes\r\n" + Closing));
 
-    EXPECT_EQ(test::readBytes(path), "new minutes\r\n" + Closing);
-    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), old);
+    EXPECT_EQ(test::readBytes(path), "new minutes\r\n" + Closing + "\r\nA comment.\r\n");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("031202.mnt")});
 }
 
 TEST(MinutesSave, AnEarlierBackupIsNeverReplaced)
@@ -446,6 +454,12 @@ TEST(MinutesSave, ALongDaysFileIsJudgedAsAWhole)
          "old minutes\r\n" + Closing + padded(5, Closing + comment), minutes, saved, true},
         {"a heading inside a line across the piece's end", padded(-10, "x" + Closing + comment),
          minutes, saved, true},
+        {"LF line ends, the heading across the piece's end",
+         withLineEnds(padded(-10, Closing + comment), "\n"), minutes,
+         saved + withLineEnds(comment, "\n"), false},
+        {"CR line ends, the CR before the heading the piece's last byte",
+         withLineEnds(padded(2, Closing + comment), "\r"), minutes,
+         saved + withLineEnds(comment, "\r"), false},
         {"a UTF-8 character across the piece's end",
          padded(-1, "\xc3\xa9\r\n" + Closing + "\r\ncaf\xc3\xa9\r\n"), minutes,
          saved + "\r\ncaf\xc3\xa9\r\n", false},
@@ -463,5 +477,254 @@ TEST(MinutesSave, ALongDaysFileIsJudgedAsAWhole)
         if (c.backup) {
             EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), c.old) << c.name;
         }
+    }
+}
+
+namespace {
+
+// A day's file as the editor writes it (the layout's example), without
+// readers' comments.
+QByteArray editorsFile()
+{
+    return test::readBytes(QStringLiteral(QUILLERY_FIXTURES "/031202.mnt"));
+}
+
+QByteArray withZero(const char* before, const char* after)
+{
+    return QByteArray(before) + '\0' + after;
+}
+
+// Minutes whose health and safety notes are `notes`, as the editor writes
+// them.
+QByteArray minutesWithSafetyNotes(const QString& notes)
+{
+    MinutesContent m = someMinutes();
+    m.safetyNotes = notes;
+    return formatMinutes(m);
+}
+
+const QByteArray Comment = "\r\nPlease check press 2.\r\n";
+
+} // namespace
+
+TEST(MinutesComments, AreFoundWhateverTheFilesLineEnds)
+{
+    const QByteArray minutes = editorsFile();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray comments;
+    } cases[] = {
+        {"LF throughout", withLineEnds(minutes + Comment, "\n"), "\nPlease check press 2.\n"},
+        {"CR throughout", withLineEnds(minutes + Comment, "\r"), "\rPlease check press 2.\r"},
+        {"LF, then a comment the viewer appended", withLineEnds(minutes, "\n") + Comment, Comment},
+        {"CR, then a comment the viewer appended", withLineEnds(minutes, "\r") + Comment, Comment},
+        {"the underline without a line end", minutes.chopped(2), QByteArray()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commentsOf(c.file), std::optional<QByteArray>(c.comments)) << c.name;
+}
+
+// The editor puts its heading after the empty line that ends the health and
+// safety notes, and the viewer starts each comment with an empty line: a
+// repeated heading that stands elsewhere is a quote.
+TEST(MinutesComments, OfARepeatedHeadingTheEditorsIsTheOneWhereTheEditorPutsIt)
+{
+    const QString heading =
+        QStringLiteral("Comments/Suggetions/Opinions\n============================");
+    const QByteArray quote = "\r\nAs asked under\r\n" + Closing + "\r\nNext.\r\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::optional<QByteArray> comments;
+    } cases[] = {
+        {"the notes quote it inside a paragraph",
+         minutesWithSafetyNotes(QStringLiteral("Spill.\n") + heading +
+                                QStringLiteral("\nMopped.")) +
+             Comment,
+         Comment},
+        {"the notes end with it",
+         minutesWithSafetyNotes(QStringLiteral("Spill.\n") + heading) + Comment, Comment},
+        {"the notes quote it, LF throughout",
+         withLineEnds(minutesWithSafetyNotes(QStringLiteral("Spill.\n") + heading) + Comment, "\n"),
+         withLineEnds(Comment, "\n")},
+        {"a comment quotes it", editorsFile() + quote, quote},
+        {"a comment of nothing but the heading", editorsFile() + "\r\n" + Closing, std::nullopt},
+        {"notes of nothing but the heading between empty paragraphs",
+         minutesWithSafetyNotes(QStringLiteral("\n") + heading + QStringLiteral("\n")) + Comment,
+         std::nullopt},
+        {"no heading where the editor puts it",
+         "Notes\r\n" + Closing + "more\r\n" + Closing + "x\r\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commentsOf(c.file), c.comments) << c.name;
+}
+
+TEST(MinutesSave, ReadersCommentsAreCarriedOverByteForByteWhereverTheyCanBe)
+{
+    MinutesContent asciiMinutes = someMinutes();
+    asciiMinutes.topics = QStringLiteral("Second save");
+    MinutesContent wideMinutes = asciiMinutes;
+    wideMinutes.topics = QStringLiteral("\u0416");
+    MinutesContent windowsMinutes = someMinutes();
+    windowsMinutes.company = QStringLiteral("M\u00fcller");
+    const QByteArray windowsFile =
+        encodeText(formatMinutesText(windowsMinutes), TextEncoding::Windows1252);
+    ASSERT_EQ(encodingOf(windowsFile), TextEncoding::Windows1252);
+    const QString heading =
+        QStringLiteral("Comments/Suggetions/Opinions\n============================");
+    const QByteArray quote = "\r\nAs asked under\r\n" + Closing + "\r\nNext.\r\n";
+    const struct {
+        const char* name;
+        QByteArray old;
+        const MinutesContent& minutes;
+        QByteArray comments; // as the new file holds them
+        bool backup;
+    } cases[] = {
+        {"LF throughout", withLineEnds(editorsFile() + Comment, "\n"), asciiMinutes,
+         "\nPlease check press 2.\n", false},
+        {"CR throughout", withLineEnds(editorsFile() + Comment, "\r"), asciiMinutes,
+         "\rPlease check press 2.\r", false},
+        {"LF, then a comment the viewer appended", withLineEnds(editorsFile(), "\n") + Comment,
+         asciiMinutes, Comment, false},
+        {"the heading twice, the notes quoting it",
+         minutesWithSafetyNotes(QStringLiteral("Spill.\n") + heading +
+                                QStringLiteral("\nMopped.")) +
+             Comment,
+         asciiMinutes, Comment, false},
+        {"the heading twice, a comment quoting it", editorsFile() + quote, asciiMinutes, quote,
+         false},
+        {"a Windows-1252 file, the new minutes plain ASCII", windowsFile + Comment, asciiMinutes,
+         Comment, false},
+        {"zero bytes in the comments of a Windows-1252 file",
+         windowsFile + withZero("\r\nok", "hidden\r\n"), asciiMinutes,
+         withZero("\r\nok", "hidden\r\n"), false},
+        {"zero bytes in comments made UTF-8 for minutes Windows-1252 cannot hold",
+         windowsFile + withZero("\r\nGr\xfc\xdf"
+                                "e",
+                                "hidden \x80\r\n"),
+         wideMinutes,
+         withZero("\r\nGr\xc3\xbc\xc3\x9f"
+                  "e",
+                  "hidden \xe2\x82\xac\r\n"),
+         true},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("031202.mnt"), c.old);
+
+        const MinutesSaveResult result = saveMinutes(path, c.minutes);
+
+        EXPECT_EQ(test::readBytes(path), formatMinutes(c.minutes) + c.comments) << c.name;
+        EXPECT_FALSE(result.commentsNotCarried) << c.name;
+        if (c.backup) {
+            EXPECT_EQ(result.backup, path + QStringLiteral(".bak")) << c.name;
+            EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), c.old) << c.name;
+        } else {
+            EXPECT_EQ(result.backup, QString()) << c.name;
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("031202.mnt")}) << c.name;
+        }
+    }
+}
+
+TEST(MinutesSave, CommentsThatCannotBeToldApartAreKeptInTheBackupAndSaidSo)
+{
+    const struct {
+        const char* name;
+        QByteArray old;
+    } cases[] = {
+        {"a comment of nothing but the heading", editorsFile() + "\r\n" + Closing},
+        {"the same, LF throughout", withLineEnds(editorsFile() + "\r\n" + Closing, "\n")},
+        {"no heading at all", "not written by the editor\r\n"},
+    };
+    const QString minutes = QString::fromLatin1("new minutes\r\n" + Closing);
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const QString path = dir.write(QStringLiteral("031202.mnt"), c.old);
+
+        const MinutesSaveResult first = saveMinutes(path, minutes);
+        EXPECT_TRUE(first.commentsNotCarried) << c.name;
+        EXPECT_EQ(first.backup, path + QStringLiteral(".bak")) << c.name;
+        EXPECT_EQ(test::readBytes(path), "new minutes\r\n" + Closing) << c.name;
+        EXPECT_EQ(test::readBytes(first.backup), c.old) << c.name;
+
+        // The name reported is the one written, never an earlier copy's.
+        test::writeBytes(path, c.old);
+        const MinutesSaveResult second = saveMinutes(path, minutes);
+        EXPECT_TRUE(second.commentsNotCarried) << c.name;
+        EXPECT_EQ(second.backup, path + QStringLiteral(".2.bak")) << c.name;
+        EXPECT_EQ(test::readBytes(second.backup), c.old) << c.name;
+    }
+}
+
+// A day's file reached through a link, the link holding its target as an
+// absolute path or from its own folder (test::LinkedFile).
+TEST(MinutesSave, ADaysFileReachedThroughALinkIsReplacedWhereItLies)
+{
+    const QString minutes = QString::fromLatin1("new minutes\r\n" + Closing);
+    const struct {
+        const char* name;
+        QByteArray old;
+        QByteArray saved;
+        QStringList shared;
+    } olds[] = {
+        {"comments carried over",
+         editorsFile() + Comment,
+         "new minutes\r\n" + Closing + Comment,
+         {QStringLiteral("031202.mnt")}},
+        {"the old file kept beside the shared one",
+         "not written by the editor\r\n",
+         "new minutes\r\n" + Closing,
+         {QStringLiteral("031202.mnt"), QStringLiteral("031202.mnt.bak")}},
+    };
+    for (const auto& kind : test::LinkKinds) {
+        for (const auto& old : olds) {
+            const std::string name = std::string(kind.name) + ", " + old.name;
+            const test::LinkedFile day(QStringLiteral("031202.mnt"), kind.relative);
+            test::writeBytes(day.target, old.old);
+            if (!day.makeLink())
+                GTEST_SKIP() << "the system makes no symbolic links here";
+
+            const MinutesSaveResult result = saveMinutes(day.link, minutes);
+
+            EXPECT_EQ(test::symbolicLinkTarget(day.link), day.linkText) << name;
+            EXPECT_EQ(test::readBytes(day.target), old.saved) << name;
+            EXPECT_EQ(filesIn(day.here), QStringList{QStringLiteral("031202.mnt")}) << name;
+            EXPECT_EQ(filesIn(day.shared), old.shared) << name;
+            if (result.commentsNotCarried) {
+                EXPECT_EQ(QFileInfo(result.backup).absoluteFilePath(),
+                          QFileInfo(day.target + QStringLiteral(".bak")).absoluteFilePath())
+                    << name;
+            }
+
+            // The lock that keeps the viewer out is on the shared file.
+            const QByteArray saved = test::readBytes(day.target);
+            TextFileReader viewer(day.target, FileLock::Shared);
+            EXPECT_EQ(errorOf([&] { saveMinutes(day.link, minutes); }), "File access denied")
+                << name;
+            EXPECT_EQ(test::readBytes(day.target), saved) << name;
+        }
+    }
+}
+
+// A link whose file is gone is a fault to be told, not a place for a new
+// day's file.
+TEST(MinutesSave, ALinkThatLeadsNowhereIsAFileNotFound)
+{
+    for (const auto& kind : test::LinkKinds) {
+        const test::LinkedFile day(QStringLiteral("031202.mnt"), kind.relative);
+        if (!day.makeLink())
+            GTEST_SKIP() << "the system makes no symbolic links here";
+
+        EXPECT_EQ(errorOf([&] { saveMinutes(day.link, "minutes\r\n" + Closing); }),
+                  "File not found")
+            << kind.name;
+        EXPECT_EQ(test::symbolicLinkTarget(day.link), day.linkText) << kind.name;
+        EXPECT_FALSE(QFileInfo::exists(day.target)) << kind.name;
+        EXPECT_EQ(
+            QDir(day.here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("031202.mnt")})
+            << kind.name;
+        EXPECT_EQ(filesIn(day.shared), QStringList()) << kind.name;
     }
 }

@@ -88,6 +88,19 @@ TEST_P(EditorCaptions, EveryCaptionFitsItsControlOnEveryPage)
     EXPECT_EQ(test::lines(test::captionsThatDoNotFit(w)), "") << "with the automatic e-mail off";
 }
 
+// The design places a group's controls inside its frame, the first row
+// just below the frame's top line; none may sit on that line or beyond it.
+TEST_P(EditorCaptions, EveryControlOfAGroupSitsInsideItsFrame)
+{
+    TForm1& w = start();
+    for (int page = 0; page < w.PageControl1->count(); ++page) {
+        w.PageControl1->setCurrentIndex(page);
+        QTest::qWait(0);
+    }
+    EXPECT_EQ(test::lines(test::controlsOutsideTheirGroup(w)), "");
+    EXPECT_EQ(w.CheckBox1->geometry(), QRect(9, 15, 97, 17)) << "at its designed place";
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, EditorCaptions,
                          ::testing::Values(test::Faces::Designed, test::Faces::Missing));
 

@@ -182,6 +182,115 @@ TEST_F(OutputFolder, AnUnwritableSettingsFileFailsEachButtonInItsOwnOrder)
     EXPECT_TRUE(dialogs.allAnswered());
 }
 
+// "Quit/Save" for each form of SaveDir, the editor started from a folder of
+// its own: a relative SaveDir counts from the program's folder, one without
+// its separator is joined with the file name directly, and a folder of
+// another system (settings copied from a Windows install) is refused as a
+// missing folder is. Both folders hold sub-folders of the names that the
+// values would reach from there, so a wrong base shows as a file written.
+TEST_F(OutputFolder, EachFormOfSaveDirWritesFromTheProgramFolderOrIsRefused)
+{
+    const test::TempDir elsewhere;
+    const QString outside = elsewhere.path() + QLatin1Char('/');
+    enum class From { Program, AsItStands };
+    const struct {
+        const char* name;
+        QString saveDir;
+        From from;
+        QString file; // shown in Edit7 (after the program's folder for From::Program)
+        bool refused;
+    } cases[] = {
+        {"a Windows drive", QStringLiteral("C:\\Minutes\\"), From::AsItStands,
+         QStringLiteral("C:\\Minutes\\031202.mnt"), true},
+        {"a Windows drive with forward slashes", QStringLiteral("C:/Minutes/"), From::AsItStands,
+         QStringLiteral("C:/Minutes/031202.mnt"), true},
+        {"a Windows folder without its separator", QStringLiteral("D:\\Notes"), From::AsItStands,
+         QStringLiteral("D:\\Notes031202.mnt"), true},
+        {"a network share", QStringLiteral("\\\\server\\share\\"), From::AsItStands,
+         QStringLiteral("\\\\server\\share\\031202.mnt"), true},
+        {"relative with its separator", QStringLiteral("minutes/"), From::Program,
+         QStringLiteral("minutes/031202.mnt"), false},
+        {"relative without its separator", QStringLiteral("minutes"), From::Program,
+         QStringLiteral("minutes031202.mnt"), false},
+        {"empty", QString(), From::Program, QStringLiteral("031202.mnt"), false},
+        {"absolute without its separator", outside + QStringLiteral("notes"), From::AsItStands,
+         outside + QStringLiteral("notes031202.mnt"), false},
+        {"absolute, the folder missing", outside + QStringLiteral("gone/"), From::AsItStands,
+         outside + QStringLiteral("gone/031202.mnt"), true},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir program;
+        const test::TempDir startedIn;
+        for (const test::TempDir* base : {&program, &startedIn}) {
+            for (const char* folder : {"minutes", "C:/Minutes"})
+                ASSERT_TRUE(QDir(base->path()).mkpath(QString::fromLatin1(folder)));
+        }
+        const ScopedProgramPath place(program.file(QStringLiteral("quilledit")));
+        const test::ScopedCurrentFolder current(startedIn.path());
+        const QString settingsFile = program.file(QStringLiteral("quilledit.INI"));
+        test::writeBytes(settingsFile,
+                         "[Options]\r\nAutoEmail=false\r\nSaveDir=" + c.saveDir.toUtf8() + "\r\n");
+        test::ScriptedDialogs answers;
+        int quitCount = 0;
+        TForm1 w;
+        w.QuitApplication = [&] { ++quitCount; };
+        w.show();
+        const QString path =
+            (c.from == From::Program ? program.path() + QLatin1Char('/') : QString()) + c.file;
+        EXPECT_EQ(w.Edit7->text(), path) << c.name;
+        EXPECT_EQ(w.OutputFilePath, path) << c.name;
+        QTest::keyClicks(w.Edit1, QStringLiteral("Budget"));
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        EXPECT_TRUE(test::filesUnder(startedIn.path()).isEmpty())
+            << c.name << ": " << test::filesUnder(startedIn.path()).join(u' ').toStdString();
+        QStringList written = test::filesUnder(program.path());
+        written.removeOne(QStringLiteral("quilledit.INI"));
+        for (const QString& name : test::filesUnder(elsewhere.path()))
+            written.append(elsewhere.file(name));
+        if (c.refused) {
+            EXPECT_EQ(answers.messageTexts(), QStringList{QStringLiteral("Invalid filename.")})
+                << c.name << ": " << answers.messageTexts().join(u' ').toStdString();
+            EXPECT_TRUE(written.isEmpty()) << c.name << ": " << written.join(u' ').toStdString();
+            EXPECT_EQ(quitCount, 0) << c.name;
+            EXPECT_TRUE(w.isVisible()) << c.name;
+            EXPECT_EQ(w.Edit1->text(), QStringLiteral("Budget")) << c.name;
+        } else {
+            EXPECT_TRUE(answers.messages().empty())
+                << c.name << ": " << answers.messageTexts().join(u' ').toStdString();
+            EXPECT_EQ(written, QStringList{c.from == From::Program ? c.file : path})
+                << c.name << ": " << written.join(u' ').toStdString();
+            EXPECT_TRUE(test::readBytes(path).contains("\r\nTopics: Budget\r\n")) << c.name;
+            EXPECT_EQ(quitCount, 1) << c.name;
+        }
+        for (const QString& name : test::filesUnder(elsewhere.path()))
+            QFile::remove(elsewhere.file(name));
+    }
+}
+
+// After a start-up SaveDir of another system, "..." shows the picked folder
+// with the file name alone, cut as that system cuts it.
+TEST_F(OutputFolder, APickedFolderAfterAForeignSaveDirShowsTheBareFileName)
+{
+    const struct {
+        QByteArray saveDir;
+        QString shown;
+    } cases[] = {
+        {"C:\\Minutes\\", QStringLiteral("/srv/reports/031202.mnt")},
+        {"C:/Minutes/", QStringLiteral("/srv/reports/031202.mnt")},
+        {"D:\\Notes", QStringLiteral("/srv/reports/Notes031202.mnt")},
+        {"D:Notes", QStringLiteral("/srv/reports/Notes031202.mnt")},
+        {"\\\\server\\share\\", QStringLiteral("/srv/reports/031202.mnt")},
+    };
+    for (const auto& c : cases) {
+        TForm1& w = start("[Options]\r\nSaveDir=" + c.saveDir + "\r\n");
+        browse(QStringLiteral("/srv/reports"));
+        EXPECT_EQ(w.Edit7->text(), c.shown) << c.saveDir.toStdString();
+        EXPECT_TRUE(settings().contains("SaveDir=/srv/reports/\r\n")) << c.saveDir.toStdString();
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST(BrowseForFolderDialog, FolderIsEmptyUntilAPickIsConfirmed)
 {
     test::ScriptedDialogs dialogs;

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "Tmpfs.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -11,9 +12,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -115,6 +119,79 @@ TEST_F(QuitSave, NotesAreWrittenCharacterForCharacter)
         << file.toStdString();
     EXPECT_TRUE(file.contains("============================\r\nWet\r\nfloor\r\n\r\n"))
         << file.toStdString();
+}
+
+// What is pasted into a notes editor is what the file gets: formatted text
+// from a browser or an office program comes in as its characters and line
+// breaks, with no list numbers, tables or pictures the file would not hold,
+// and nothing of a picture, not even U+FFFC, reaches the file.
+TEST_F(QuitSave, PastedNotesAreWrittenAsTheEditorsShowThem)
+{
+    TForm1& w = start();
+    addAttendee(QStringLiteral("Ann"));
+    addAttendee(QStringLiteral("Bob"));
+    addAttendee(QStringLiteral("Cy"));
+    const struct {
+        QTextEdit* notes;
+        const char* html;
+        const char* text; // the source's own plain text, if it offers one
+        const char* shown;
+        QByteArray written; // the notes' lines in the file, and what follows them
+    } cases[] = {
+        {w.AddictRichEdit1, "<ol><li>Press 2 down</li><li>Parts <b>due</b> Friday</li></ol>",
+         nullptr, "Press 2 down\nParts due Friday",
+         "- Ann-\r\n===============\r\nPress 2 down\r\nParts due Friday\r\n\r\n"},
+        {w.AttendeeEditors[0],
+         "<table><tr><td>Shift</td><td>Units</td></tr><tr><td>Day</td><td>9,850</td></tr></table>",
+         "Shift\tUnits\r\nDay\t9,850\r\n", "Shift\tUnits\nDay\t9,850\n",
+         "- Bob-\r\n===============\r\nShift\tUnits\r\nDay\t9,850\r\n\r\n\r\n"},
+        {w.AddictRichEdit2,
+         "<p>Dock <img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\"> wet</p><table><tr><td>near</td></tr></table>",
+         nullptr, "Dock  wet\nnear\n",
+         "============================\r\nDock  wet\r\nnear\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        auto* source = new QMimeData;
+        source->setHtml(QString::fromUtf8(c.html));
+        if (c.text != nullptr)
+            source->setText(QString::fromUtf8(c.text));
+        QGuiApplication::clipboard()->setMimeData(source);
+        c.notes->setFocus();
+        c.notes->paste();
+        EXPECT_EQ(c.notes->toPlainText().toStdString(), c.shown) << c.html;
+    }
+    // A picture that reaches an editor by another way leaves nothing either.
+    QTextCursor(w.AttendeeEditors[1]->document()).insertImage(QStringLiteral("logo.png"));
+
+    quitSave();
+    const QByteArray file = test::readBytes(minutesPath());
+    for (const auto& c : cases)
+        EXPECT_TRUE(file.contains(c.written)) << c.html << "\n" << file.toStdString();
+    EXPECT_TRUE(file.contains("- Cy-\r\n===============\r\n\r\n\r\n")) << file.toStdString();
+    EXPECT_FALSE(file.contains("\xef\xbf\xbc")) << "U+FFFC in the file";
+}
+
+// A tab caption takes "&" for the mark of a shortcut letter; a name is
+// shown in its tab as typed, and written so.
+TEST_F(QuitSave, AnAmpersandInANameShowsInItsTabAsTyped)
+{
+    TForm1& w = start();
+    const QStringList names = {QStringLiteral("Bob & Al"), QStringLiteral("R&D"),
+                               QStringLiteral("A && B")};
+    for (const QString& name : names)
+        addAttendee(name);
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(w.PageControl2->tabBar());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GE(tabs->childCount(), 3) << "a child for each tab, then the scroll buttons";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tabs->child(i)->text(QAccessible::Name).toStdString(), names[i].toStdString());
+
+    quitSave();
+    const QByteArray file = test::readBytes(minutesPath());
+    EXPECT_TRUE(file.contains("\r\nAttendees: Bob & Al   R&D   A && B\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("- Bob & Al-\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("- R&D-\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("- A && B-\r\n")) << file.toStdString();
 }
 
 TEST_F(QuitSave, AttendeePagesFollowTheOrderOfTheClicks)
@@ -285,4 +362,54 @@ TEST_F(QuitSave, LinesPastedIntoAFieldStayOnItsLineOfTheFile)
     EXPECT_TRUE(file.contains("\r\nSales Actual:   9,850 \r\n")) << file.toStdString();
     EXPECT_EQ(file.count('\r'), file.count("\r\n")) << "no lone CR";
     EXPECT_EQ(file.count('\n'), file.count("\r\n")) << "no lone LF";
+}
+
+// An old day's file whose readers' comments cannot be told apart from its
+// minutes is kept beside the new one; the keeper is told where before the
+// editor ends.
+TEST_F(QuitSave, CommentsThatCannotBeToldApartAreReportedBeforeTheEditorEnds)
+{
+    const QByteArray old =
+        test::readBytes(QStringLiteral(QUILLERY_FIXTURES "/031202.mnt")) + "\r\n" + Closing;
+    const struct {
+        const char* name;
+        QStringList earlierCopies;
+        QString backup;
+    } cases[] = {
+        {"the first copy", {}, QStringLiteral("031202.mnt.bak")},
+        {"beside an earlier copy",
+         {QStringLiteral("031202.mnt.bak")},
+         QStringLiteral("031202.mnt.2.bak")},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedDialogs answers;
+        for (const QString& copy : c.earlierCopies)
+            test::writeBytes(dir.file(copy), "an earlier copy\r\n");
+        test::writeBytes(minutesPath(), old);
+        test::writeBytes(settingsPath(), "[Options]\r\nAutoEmail=false\r\n");
+        TForm1 w;
+        std::size_t messagesAtQuit = 0;
+        int ends = 0;
+        w.QuitApplication = [&] {
+            ++ends;
+            messagesAtQuit = answers.messages().size();
+        };
+        w.show();
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+
+        ASSERT_EQ(answers.messages().size(), 1u) << c.name;
+        const test::ScriptedDialogs::Message& message = answers.messages()[0];
+        EXPECT_EQ(message.kind, MessageKind::Information) << c.name;
+        EXPECT_EQ(message.caption, applicationTitle()) << c.name;
+        EXPECT_EQ(message.text,
+                  QStringLiteral("The readers' comments could not be told apart from the minutes. "
+                                 "The old file is kept as %1.")
+                      .arg(QDir::toNativeSeparators(dir.file(c.backup))))
+            << c.name;
+        EXPECT_EQ(ends, 1) << c.name << ": the editor still ends after OK";
+        EXPECT_EQ(messagesAtQuit, 1u) << c.name << ": told before it ends";
+        EXPECT_EQ(test::readBytes(dir.file(c.backup)), old) << c.name;
+        EXPECT_TRUE(test::readBytes(minutesPath()).endsWith("\r\n\r\n" + Closing)) << c.name;
+    }
 }

@@ -84,3 +84,20 @@ TEST(MailModule, AFileThatIsNotTheModuleIsReportedByName)
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }
+
+// The loader tries other names for a file it does not find; the message
+// names the file that the editor looks for, and no other.
+TEST(MailModule, AMissingModuleIsReportedUnderTheNameTheEditorLooksFor)
+{
+    const test::TempDir dir;
+    const QString missing = dir.file(QStringLiteral("quilledit-mail.so"));
+    QString error;
+    try {
+        (void)loadMailModule(missing);
+    } catch (const UserError& e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error, QStringLiteral("The mail could not be sent: Cannot load library %1: the file is missing")
+                         .arg(missing));
+    EXPECT_FALSE(error.contains(QLatin1String("libquilledit-mail"))) << error.toStdString();
+}

@@ -352,6 +352,48 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
     }
 }
 
+// A minutes file whose path names no file of this system is refused before
+// the mail: no mail goes out for a save that is bound to fail (and again at
+// each retry), and a foreign folder part never sends the minutes of the
+// folder the editor was started from instead.
+TEST_F(MailWindow, AnOutputFolderThatNamesNoFolderHereIsRefusedBeforeTheMail)
+{
+    const test::TempDir elsewhere;
+    const struct {
+        const char* name;
+        QByteArray saveDir;
+    } cases[] = {
+        {"a Windows drive", "C:\\Minutes\\"},
+        {"a network share", "\\\\server\\share\\"},
+        {"a path too long",
+         elsewhere.file(QString(300, QLatin1Char('d')) + QLatin1Char('/')).toUtf8()},
+    };
+    const test::TempDir startedIn;
+    const test::ScopedCurrentFolder current(startedIn.path());
+    dir.write(QStringLiteral("031102.mnt"), "Yesterday\r\n");
+    startedIn.write(QStringLiteral("031102.mnt"), "Yesterday\r\n");
+    for (const auto& c : cases) {
+        test::ScriptedDialogs shown;
+        TForm1& w = start("[Options]\r\nHostAddress=127.0.0.1\r\nSaveDir=" + c.saveDir +
+                          "\r\n[Emails]\r\n0=ann@a.example\r\n");
+        Peer peer(Greeting, test::acceptingReplies(1));
+        useServer(peer);
+
+        press(w.Button1);
+        EXPECT_FALSE(peer.finish().connected) << c.name;
+        EXPECT_EQ(shown.messageTexts(), QStringList{QStringLiteral("Invalid filename.")})
+            << c.name << ": " << shown.messageTexts().join(u' ').toStdString();
+        EXPECT_EQ(quits, 0) << c.name;
+        EXPECT_TRUE(w.isVisible()) << c.name;
+        EXPECT_EQ(test::filesUnder(startedIn.path()), QStringList{QStringLiteral("031102.mnt")})
+            << c.name;
+        EXPECT_EQ(test::filesUnder(dir.path()),
+                  QStringList({QStringLiteral("031102.mnt"), QStringLiteral("quilledit.INI")}))
+            << c.name;
+        EXPECT_TRUE(test::filesUnder(elsewhere.path()).isEmpty()) << c.name;
+    }
+}
+
 // After "..." the folder that "Current Output File:" shows is searched, while
 // the day's file keeps its path.
 TEST_F(MailWindow, TheNewestFileOfTheShownFolderIsMailed)

@@ -1,3 +1,4 @@
+#include "DesignedFonts.h"
 #include "LiveSpellingHelpers.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
@@ -240,6 +241,22 @@ TEST_F(LiveSpelling, TheMenuOffersSuggestionsAboveTheEditorsOwnCommands)
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->isEnabled());
     EXPECT_FALSE(test::actionAt(*noSuggestion, {QStringLiteral("Change All")})->isEnabled());
+}
+
+// The menu is a window of its own; it and its submenus speak in the face of
+// the window design, not in the desktop's.
+TEST_F(LiveSpelling, TheMenuAndItsSubmenusUseTheDesignedFace)
+{
+    edit->setPlainText(QStringLiteral("I saw the wrold."));
+    const QFont designed = designedFont(QStringLiteral("MS Sans Serif"), 8);
+    const std::unique_ptr<QMenu> menu = menuOn(QStringLiteral("wrold"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->font(), designed) << menu->font().toString().toStdString();
+    for (const char* submenu : {"Change All", "AutoCorrect"}) {
+        const QAction* opener = test::actionAt(*menu, {QString::fromLatin1(submenu)});
+        ASSERT_TRUE(opener != nullptr && opener->menu() != nullptr) << submenu;
+        EXPECT_EQ(opener->menu()->font(), designed) << submenu;
+    }
 }
 
 TEST_F(LiveSpelling, ARightClickOrTheMenuKeyOpensTheMenuAndItsChoiceReplacesTheWord)

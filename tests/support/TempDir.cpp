@@ -1,5 +1,7 @@
 #include "TempDir.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <stdexcept>
@@ -32,6 +34,30 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    const QDir base(folder);
+    QStringList names;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        names.append(base.relativeFilePath(entries.next()));
+    names.sort();
+    return names;
+}
+
+ScopedCurrentFolder::ScopedCurrentFolder(const QString& path)
+    : m_previous(QDir::currentPath())
+{
+    if (!QDir::setCurrent(path))
+        throw std::runtime_error("cannot enter test folder " + path.toStdString());
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder()
+{
+    QDir::setCurrent(m_previous);
 }
 
 } // namespace quillery::test

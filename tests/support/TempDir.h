@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace quillery::test {
@@ -28,5 +29,23 @@ private:
 
 // Writes `bytes` to `path`, replacing what was there.
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// Every file below `folder` (hidden ones too, in sub-folders too), named
+// from `folder` on ("minutes/031202.mnt"), sorted.
+[[nodiscard]] QStringList filesUnder(const QString& folder);
+
+// Makes `path` the process's current folder for the lifetime of the object,
+// as for a program started from a terminal in that folder.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const QString& path);
+    ~ScopedCurrentFolder();
+
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    QString m_previous;
+};
 
 } // namespace quillery::test

@@ -119,10 +119,8 @@ void checkPushButton(const QPushButton& button, QStringList& faults)
 
 // The style places a group box's title (in the font it draws it in) on the
 // frame; the title must lie inside the box.
-void checkGroupBox(const QGroupBox& box, QStringList& faults)
+QStyleOptionGroupBox groupBoxOption(const QGroupBox& box)
 {
-    if (box.title().isEmpty())
-        return;
     QStyleOptionGroupBox option;
     option.initFrom(&box);
     option.text = box.title();
@@ -133,6 +131,14 @@ void checkGroupBox(const QGroupBox& box, QStringList& faults)
     if (box.isCheckable())
         option.subControls |= QStyle::SC_GroupBoxCheckBox;
     option.features = box.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return option;
+}
+
+void checkGroupBox(const QGroupBox& box, QStringList& faults)
+{
+    if (box.title().isEmpty())
+        return;
+    const QStyleOptionGroupBox option = groupBoxOption(box);
     const QRect title =
         box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
     const QSize text = textSize(box, box.title());
@@ -186,6 +192,37 @@ QStringList captionsThatDoNotFit(const QWidget& window)
             checkGroupBox(*group, faults);
         else if (const auto* bar = qobject_cast<const QTabBar*>(control))
             checkTabBar(*bar, faults);
+    }
+    return faults;
+}
+
+QStringList controlsOutsideTheirGroup(const QWidget& window)
+{
+    QStringList faults;
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>()) {
+        if (box->window() != &window)
+            continue;
+        const QStyleOptionGroupBox option = groupBoxOption(*box);
+        const QRect inside = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                          QStyle::SC_GroupBoxContents, box);
+        for (const QObject* child : box->children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (control == nullptr || control->isWindow() || control->isHidden())
+                continue;
+            const QRect place = control->geometry();
+            if (!inside.contains(place))
+                faults << QStringLiteral("%1 at %2,%3 %4x%5: outside the inside of %6, %7,%8 %9x%10")
+                              .arg(nameOf(*control))
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height())
+                              .arg(nameOf(*box))
+                              .arg(inside.x())
+                              .arg(inside.y())
+                              .arg(inside.width())
+                              .arg(inside.height());
+        }
     }
     return faults;
 }

@@ -18,6 +18,12 @@ namespace quillery::test {
 // the widths. Lay the window out (show it) first.
 [[nodiscard]] QStringList captionsThatDoNotFit(const QWidget& window);
 
+// Every control of `window` that stands in a group box but reaches out of
+// the box's inside, as the box's style gives it: across the frame (its top
+// line, where the title is) or beyond it. One line per fault, naming the
+// control, its place and the box's inside. Lay the window out first.
+[[nodiscard]] QStringList controlsOutsideTheirGroup(const QWidget& window);
+
 // Every control of `window` that takes the keyboard focus but has no name in
 // the accessibility tree, as "objectName (class)".
 [[nodiscard]] QStringList focusableControlsWithoutName(const QWidget& window);
