@@ -143,9 +143,7 @@ QString notesText(const QTextEdit* notes)
 }
 
 // The notes of a notes editor, copied out when the minutes file comes to
-// them. The save fetches them on other threads a few attendees ahead of the
-// writing; nothing changes an editor meanwhile, since the save runs on the
-// window's thread and shows nothing.
+// them, so that a long meeting's notes are never all copied at once.
 MinutesNotes notesOf(const QTextEdit* notes)
 {
     return MinutesNotes([notes] { return notesText(notes); });

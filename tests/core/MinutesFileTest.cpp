@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
 #include "MinutesFile.h"
+#include "ReadersComments.h"
 #include "SymbolicLink.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
@@ -364,10 +365,11 @@ TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
 // whether the notes are given or fetched.
 TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
 {
-    // The writer's buffer and the one in which notes are encoded ahead, in
-    // bytes.
-    constexpr qsizetype Buffer = 256 * 1024;
-    constexpr qsizetype NotesBuffer = 16 * 1024;
+    // Other characters all through a text longer than any buffer a writer
+    // would hold, so that some stand at every kind of place in one.
+    QString mixed;
+    while (mixed.size() < 600 * 1024)
+        mixed += QStringLiteral("x\u20ac\U0001F600ab\u00e9\r\n");
     QString lineEndsEverywhere;
     for (int length = 0; length < 40; ++length)
         lineEndsEverywhere += QString(length, QLatin1Char('x')) + (length % 3 == 0 ? u'\r' : u'\n');
@@ -390,12 +392,9 @@ TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
         {"lone surrogates", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") +
                                 QChar(0xDE00) + QStringLiteral("\n") + QChar(0xD83D)},
         {"a line separator stays in notes", QStringLiteral("a\u2028b")},
-        {"a line longer than the buffer", QString(Buffer + 5000, QLatin1Char('x')) + QStringLiteral("\ny")},
-        {"other characters across the buffer's end",
-         QString(Buffer - 6, QLatin1Char('x')) + QStringLiteral("\u20ac\u20ac\u20ac\U0001F600")},
-        {"a run of other characters longer than the buffer", QString(Buffer / 3 + 1000, QChar(0x20AC))},
-        {"other characters across the end of the notes' buffer",
-         QString(NotesBuffer - 2, QLatin1Char('x')) + QStringLiteral("\u20ac\r\n\U0001F600")},
+        {"a line of a megabyte", QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral("\ny")},
+        {"other characters all through a long text", mixed},
+        {"a long run of other characters", QString(400 * 1024, QChar(0x20AC))},
     };
     for (const auto& c : cases) {
         for (const bool fetched : {false, true}) {
@@ -423,7 +422,7 @@ TEST(MinutesSave, WritesTheBytesOfTheFormattedMinutes)
 // what the whole file says, wherever a piece ends.
 TEST(MinutesSave, ALongDaysFileIsJudgedAsAWhole)
 {
-    constexpr qsizetype Piece = 64 * 1024;
+    constexpr qsizetype Piece = DaysFilePiece;
     // Old notes padded so that `at` falls `offset` bytes after a piece's end.
     auto padded = [](qsizetype offset, const QByteArray& at) {
         QByteArray old = "old minutes\r\n";
