@@ -7,7 +7,9 @@
 // - SaveSettings (every option and the recipients written back) against
 //   writing the same bytes to a file and syncing them, as the settings
 //   writer syncs its file (and, for scale, against the write unsynced).
-// Each runs with 1,000 and with 10,000 recipients.
+// Each runs with 2, 1,000 and 10,000 recipients: the ratios of a long list
+// stay within a few times those of a short one, the cost growing with the
+// file and no faster.
 
 #include "BenchRatio.h"
 #include "EditorOptions.h"
@@ -66,9 +68,11 @@ std::vector<std::unique_ptr<SettingsFolder>> g_folders;
 void loadSettings(benchmark::State& state, const SettingsFolder& folder)
 {
     for (auto _ : state) {
+        // As the editor's start: one reading of the file for both.
         const quillery::ProfileFile file(folder.settings);
-        const quillery::EditorOptions options = quillery::readEditorOptions(file);
-        QString saveDir = quillery::readSaveDir(file, QStringLiteral("/opt/quillery/"));
+        const quillery::ProfileDocument settings = file.snapshot();
+        const quillery::EditorOptions options = quillery::readEditorOptions(settings);
+        QString saveDir = quillery::readSaveDir(settings, QStringLiteral("/opt/quillery/"));
         benchmark::DoNotOptimize(options);
         benchmark::DoNotOptimize(saveDir);
     }
@@ -150,7 +154,7 @@ void rawWrite(benchmark::State& state, const SettingsFolder& folder, bool sync)
 int main(int argc, char** argv)
 {
     std::vector<std::pair<std::string, std::string>> ratios;
-    for (const int recipients : {1000, 10000}) {
+    for (const int recipients : {2, 1000, 10000}) {
         g_folders.push_back(std::make_unique<SettingsFolder>(recipients));
         const SettingsFolder& folder = *g_folders.back();
         const std::string n = std::to_string(recipients);

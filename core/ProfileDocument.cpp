@@ -70,6 +70,14 @@ struct ParsedLine {
     QStringView value; // raw value of an entry, blanks dropped
 };
 
+// The first `c` in `text`, or -1. A plain loop: lines are short, and
+// every line of the file passes through here.
+[[nodiscard]] qsizetype indexOf(QStringView text, char16_t c)
+{
+    const auto found = std::find(text.begin(), text.end(), QChar(c));
+    return found == text.end() ? -1 : found - text.begin();
+}
+
 [[nodiscard]] ParsedLine parseLine(QStringView text)
 {
     const QStringView content = trimmed(text);
@@ -77,16 +85,16 @@ struct ParsedLine {
         return {};
     if (content.front() == u'[') {
         const QStringView inside = content.sliced(1);
-        const qsizetype close = inside.indexOf(u']');
+        const qsizetype close = indexOf(inside, u']');
         return {LineKind::Header, trimmed(close < 0 ? inside : inside.first(close)), {}};
     }
-    const qsizetype equals = content.indexOf(u'=');
+    const qsizetype equals = indexOf(content, u'=');
     if (equals < 0)
         return {LineKind::Entry, content, {}};
     QStringView value = content.sliced(equals + 1);
     // Everything after a NUL is invisible to a reader that stops at the
     // terminator; blanks before the NUL belong to the value's end.
-    if (const qsizetype nul = value.indexOf(QChar(0)); nul >= 0)
+    if (const qsizetype nul = indexOf(value, 0); nul >= 0)
         value = value.first(nul);
     return {LineKind::Entry, trimmed(content.first(equals)), trimmed(value)};
 }
@@ -108,6 +116,18 @@ struct ParsedLine {
             return false;
     }
     return true;
+}
+
+[[nodiscard]] QString folded(QStringView name);
+
+// As folded(QStringView), without a copy of a name that folds to itself, as
+// the numbers that name the recipients do.
+[[nodiscard]] QString folded(const QString& name)
+{
+    const bool foldsToItself = std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z');
+    });
+    return foldsToItself ? name : folded(QStringView(name));
 }
 
 // Names match as QString::compare with Qt::CaseInsensitive matches them:
@@ -166,25 +186,70 @@ struct ParsedLine {
     return text;
 }
 
+// The keys of a section by name.
+struct KeyIndex {
+    QHash<QString, qsizetype> lines; // folded key name: the line of its first entry
+    std::vector<qsizetype> first;    // those lines, in file order
+};
+
+// The line of an entry: `name`, "=" and `value` as it is written.
+[[nodiscard]] QString entryText(QStringView name, const QString& value)
+{
+    const QString written = writtenValue(value);
+    QString text;
+    text.reserve(name.size() + 1 + written.size());
+    text += name;
+    text += u'=';
+    text += written;
+    return text;
+}
+
 // A section runs from its header up to the next header of any name.
 struct Section {
     std::vector<Line> lines; // the header first (the lines before the first header have none)
     qsizetype lastEntry = 0; // the last entry line; 0, the header, when there is none
-    QHash<QString, qsizetype> keys; // folded key name: the line of its first entry
+    // Made at the first look-up in the section, so that a section that is
+    // only erased, as a save erases the recipients, is never indexed.
+    std::optional<KeyIndex> index;
 
-    // Takes note of line `i`, just added or inserted after the last entry.
-    void noteEntry(qsizetype i)
+    [[nodiscard]] const KeyIndex& keys()
     {
-        const ParsedLine parsed = parseLine(lines[std::size_t(i)].text);
+        if (!index) {
+            index.emplace();
+            index->lines.reserve(qsizetype(lines.size()));
+            for (qsizetype i = 1; i < qsizetype(lines.size()); ++i)
+                noteKey(i, parseLine(lines[std::size_t(i)].text).name, nullptr);
+        }
+        return *index;
+    }
+
+    // Takes note of line `i`, just added or inserted after the last entry,
+    // which reads as `parsed`. A line written for `key` whose name reads as
+    // `key` takes `foldedKey`, folded already for the look-up before the
+    // write.
+    void noteEntry(qsizetype i, const ParsedLine& parsed, const QString* key = nullptr,
+                   const QString* foldedKey = nullptr)
+    {
         if (parsed.kind != LineKind::Entry)
             return;
         lastEntry = i;
-        // A line such as "=x" has no name a caller could ask for.
-        if (parsed.name.isEmpty())
+        if (index)
+            noteKey(i, parsed.name, key != nullptr && parsed.name == *key ? foldedKey : nullptr);
+    }
+
+private:
+    void noteKey(qsizetype i, QStringView name, const QString* foldedName)
+    {
+        // A line such as "=x", and one that is no entry, has no name a caller
+        // could ask for.
+        if (name.isEmpty())
             return;
-        QString key = folded(parsed.name);
-        if (!keys.contains(key))
-            keys.insert(std::move(key), i);
+        // A new name gets the line 0 first, which is never an entry's.
+        qsizetype& line = index->lines[foldedName != nullptr ? *foldedName : folded(name)];
+        if (line != 0)
+            return;
+        line = i;
+        index->first.push_back(i);
     }
 };
 
@@ -220,7 +285,8 @@ struct ProfileDocument::Data {
     [[nodiscard]] LineEnd lineEnd() const;
 
     void appendSection(const QString& section, const QString& key, const QString& value);
-    void insertEntry(Section& section, const QString& key, const QString& value);
+    void insertEntry(Section& section, const QString& key, const QString& foldedKey,
+                     const QString& value);
     void replaceEntry(Line& entry, QStringView name, const QString& value);
     void admit(QStringView text);
     void track(const Line& line, int delta);
@@ -276,13 +342,13 @@ void ProfileDocument::Data::split(QStringView text)
             line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
             at = lf + 1;
         }
-        const LineKind kind = parseLine(line.text).kind;
-        if (kind == LineKind::Header)
+        const ParsedLine parsed = parseLine(line.text);
+        if (parsed.kind == LineKind::Header)
             sections.emplace_back();
         Section& current = sections.back();
+        // The parsed views stay valid: the line's characters do not move.
         current.lines.push_back(std::move(line));
-        if (kind == LineKind::Entry)
-            current.noteEntry(qsizetype(current.lines.size()) - 1);
+        current.noteEntry(qsizetype(current.lines.size()) - 1, parsed);
     }
     indexSections();
 }
@@ -344,7 +410,7 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
     }
     Section added;
     added.lines.push_back(Line{u'[' + writtenName(section) + u']', end});
-    added.lines.push_back(Line{writtenName(key) + u'=' + writtenValue(value), end});
+    added.lines.push_back(Line{entryText(writtenName(key), value), end});
     const Line& header = added.lines[0];
     const Line& entry = added.lines[1];
     admit(header.text);
@@ -353,9 +419,10 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
     track(entry, 1);
     // A name holding a line break, or a key starting with "[", gives lines
     // that the file, read again, splits into other entries or sections.
+    const ParsedLine parsed = parseLine(entry.text);
     const bool readsOtherwise = header.text.contains(u'\n') || entry.text.contains(u'\n')
-        || parseLine(entry.text).kind == LineKind::Header;
-    added.noteEntry(1);
+        || parsed.kind == LineKind::Header;
+    added.noteEntry(1, parsed);
     sections.push_back(std::move(added));
     QString name = folded(parseLine(sections.back().lines.front().text).name);
     if (!sectionIndex.contains(name))
@@ -367,23 +434,25 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
 
 // After the section's last entry, so that blank lines and comments that set
 // off the next section stay in front of it.
-void ProfileDocument::Data::insertEntry(Section& section, const QString& key, const QString& value)
+void ProfileDocument::Data::insertEntry(Section& section, const QString& key,
+                                        const QString& foldedKey, const QString& value)
 {
     const LineEnd end = lineEnd();
     const qsizetype at = section.lastEntry + 1;
     Line& previous = section.lines[std::size_t(at - 1)];
     if (previous.end == LineEnd::None)
         previous.end = end;
-    Line entry{writtenName(key) + u'=' + writtenValue(value), end};
+    Line entry{entryText(writtenName(key), value), end};
     admit(entry.text);
     track(entry, 1);
-    const bool readsOtherwise =
-        entry.text.contains(u'\n') || parseLine(entry.text).kind == LineKind::Header;
     // Every line after the new one is no entry, so the lines that the key
     // hash holds keep their places.
     section.lines.insert(section.lines.begin() + at, std::move(entry));
+    const QString& text = section.lines[std::size_t(at)].text;
+    const ParsedLine parsed = parseLine(text);
+    const bool readsOtherwise = text.contains(u'\n') || parsed.kind == LineKind::Header;
     if (!readsOtherwise)
-        section.noteEntry(at);
+        section.noteEntry(at, parsed, &key, &foldedKey);
     settle();
     if (readsOtherwise)
         reparse();
@@ -391,7 +460,7 @@ void ProfileDocument::Data::insertEntry(Section& section, const QString& key, co
 
 void ProfileDocument::Data::replaceEntry(Line& entry, QStringView name, const QString& value)
 {
-    QString text = name.toString() + u'=' + writtenValue(value);
+    QString text = entryText(name, value);
     admit(text);
     track(entry, -1);
     entry.text = std::move(text);
@@ -463,8 +532,9 @@ QString ProfileDocument::readString(const QString& section, const QString& key,
     if (!s)
         return defaultValue;
     const Section& found = m_data->sections[*s];
-    const auto line = found.keys.constFind(folded(key));
-    if (line == found.keys.cend())
+    const QHash<QString, qsizetype>& keys = m_data->sections[*s].keys().lines;
+    const auto line = keys.constFind(folded(key));
+    if (line == keys.cend())
         return defaultValue;
     return decodeValue(parseLine(found.lines[std::size_t(*line)].text).value);
 }
@@ -479,7 +549,7 @@ QStringList ProfileDocument::readSectionKeys(const QString& section) const
 qsizetype ProfileDocument::keyCount(const QString& section) const
 {
     const std::optional<std::size_t> s = m_data->findSection(section);
-    return s ? m_data->sections[*s].keys.size() : 0;
+    return s ? qsizetype(m_data->sections[*s].keys().first.size()) : 0;
 }
 
 void ProfileDocument::forEachEntry(
@@ -488,14 +558,10 @@ void ProfileDocument::forEachEntry(
     const std::optional<std::size_t> s = m_data->findSection(section);
     if (!s)
         return;
-    const Section& found = m_data->sections[*s];
-    for (qsizetype i = 1; i < qsizetype(found.lines.size()); ++i) {
+    Section& found = m_data->sections[*s];
+    for (const qsizetype i : found.keys().first) {
         const ParsedLine parsed = parseLine(found.lines[std::size_t(i)].text);
-        if (parsed.kind != LineKind::Entry || parsed.name.isEmpty())
-            continue;
-        // Only the first entry of each name counts.
-        if (found.keys.value(folded(parsed.name), -1) == i)
-            visit(parsed.name, decodeValue(parsed.value));
+        visit(parsed.name, decodeValue(parsed.value));
     }
 }
 
@@ -509,9 +575,11 @@ void ProfileDocument::writeString(const QString& section, const QString& key, co
         return;
     }
     Section& target = d.sections[*s];
-    const auto line = target.keys.constFind(folded(key));
-    if (line == target.keys.cend()) {
-        d.insertEntry(target, key, value);
+    const QString foldedKey = folded(key);
+    const QHash<QString, qsizetype>& keys = target.keys().lines;
+    const auto line = keys.constFind(foldedKey);
+    if (line == keys.cend()) {
+        d.insertEntry(target, key, foldedKey, value);
         return;
     }
     Line& entry = target.lines[std::size_t(*line)];
