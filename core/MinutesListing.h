@@ -17,8 +17,17 @@ inline const QString TodayItem = QStringLiteral("Today");
 // none or cannot be listed.
 [[nodiscard]] QStringList listMinutesFiles(const QString& folder);
 
-// The chooser's list: TodayItem, then listMinutesFiles(folder).
+// The chooser's list: TodayItem, then listMinutesFiles(folder) sorted as a
+// Windows folder lists them (see sortAsWindowsListing), so that a reader
+// finds a day's file by eye among many.
 [[nodiscard]] QStringList chooserList(const QString& folder);
+
+// Sorts `names` (file names as listMinutesFiles gives them) in the order of
+// a Windows folder listing: by name as the user reads it (displayFileName),
+// each character compared by its capital letter, as NTFS compares names.
+// Names that differ in case alone, or that read alike, follow one another
+// in the order of their characters, so the order is the same on every run.
+void sortAsWindowsListing(QStringList& names);
 
 // The path of the minutes file for `date` in `folder` (which ends with a
 // separator): the folder, the date as "mmddyy" and ".mnt", joined as they

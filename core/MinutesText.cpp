@@ -53,15 +53,36 @@ void joinLines(QString& text, qsizetype paragraphLength)
     text.truncate(out);
 }
 
+// The characters of `bytes`, each line in its own encoding (see
+// minutesText).
+QString decodeLines(QByteArrayView bytes)
+{
+    // Most files are UTF-8 throughout: one pass.
+    if (encodingOf(bytes) == TextEncoding::Utf8)
+        return decodeText(bytes, TextEncoding::Utf8);
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        // A line end is no part of a character of either encoding, so no
+        // character is cut here.
+        const QByteArrayView line = bytes.sliced(at, end - at);
+        text += decodeText(line, encodingOf(line));
+        for (at = end; at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n'); ++at)
+            text += QLatin1Char(bytes[at]);
+    }
+    return text;
+}
+
 } // namespace
 
 QString minutesText(const QByteArray& bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
-    if (zero < 0)
-        return decodeFileText(bytes);
-    // The encoding is the whole file's, also of the part that is shown.
-    return decodeText(QByteArrayView(bytes).first(zero), encodingOf(bytes));
+    return decodeLines(zero < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(zero));
 }
 
 QByteArray readMinutesBytes(const QString& path)
@@ -77,7 +98,6 @@ QString readMinutesText(const QString& path)
 void forEachShownPiece(QByteArrayView bytes, qsizetype paragraphLength,
                        const std::function<void(QString&&)>& take)
 {
-    const TextEncoding encoding = encodingOf(bytes);
     const qsizetype zero = bytes.indexOf('\0');
     const QByteArrayView shown = zero < 0 ? bytes : bytes.first(zero);
     qsizetype at = 0;
@@ -89,7 +109,7 @@ void forEachShownPiece(QByteArrayView bytes, qsizetype paragraphLength,
             const qsizetype feed = shown.indexOf('\n', end - 1);
             end = feed < 0 ? shown.size() : feed + 1;
         }
-        QString piece = decodeText(shown.sliced(at, end - at), encoding);
+        QString piece = decodeLines(shown.sliced(at, end - at));
         joinLines(piece, paragraphLength);
         take(std::move(piece));
         at = end;

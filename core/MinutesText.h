@@ -9,9 +9,12 @@
 namespace quillery {
 
 // The text that the viewer shows for the bytes of a minutes file: the bytes
-// up to, not including, the first zero byte, read in the file's encoding
-// (UTF-8 when the whole file is valid UTF-8, Windows-1252 otherwise; see
-// TextEncoding.h). Line ends stay as they are.
+// up to, not including, the first zero byte, each line in its own encoding:
+// UTF-8 when the line's bytes are valid UTF-8, Windows-1252 otherwise. A
+// line ends at CR LF, LF or CR; the line ends stay as they are. A file that
+// one Windows viewer has commented in its code page holds lines of both,
+// and each part reads as it was written. Every byte gives its character, so
+// nothing of the file is lost.
 [[nodiscard]] QString minutesText(const QByteArray& bytes);
 
 // Reads the whole file at `path` in one go under a shared lock (other readers
@@ -25,7 +28,8 @@ namespace quillery {
 // errors.
 [[nodiscard]] QString readMinutesText(const QString& path);
 
-// minutesText(bytes) as a text view holds it, handed to `take` in
+// minutesText(bytes) as a text view holds it (each line in its own
+// encoding, as there), handed to `take` in
 // consecutive pieces of about a megabyte, so that the text of a large file is
 // never held whole beside the view's own copy. Every line end (CR LF, or CR
 // or LF alone) becomes one character: a line feed where a paragraph of the

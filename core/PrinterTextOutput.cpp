@@ -119,7 +119,7 @@ void PrinterTextOutput::drawRun(QStringView run)
         if (n > 0) {
             if (extent.height() > m_lineHeight)
                 m_lineHeight = extent.height() + 2;
-            m_device.drawText(m_x, m_y, run.first(n));
+            draw(run.first(n));
         }
         run = run.sliced(n);
         if (!run.isEmpty())
@@ -131,9 +131,10 @@ void PrinterTextOutput::drawRun(QStringView run)
 
 void PrinterTextOutput::newLine()
 {
+    const int advance = m_lineHeight != 0 ? m_lineHeight : m_device.characterHeight();
     m_x = 0;
-    m_y += m_lineHeight != 0 ? m_lineHeight : m_device.characterHeight();
-    if (m_y > m_device.pageHeight() - 2 * m_lineHeight)
+    m_y += advance;
+    if (m_y > m_device.pageHeight() - 2 * advance)
         newPage();
     m_lineHeight = 0;
 }
@@ -142,7 +143,14 @@ void PrinterTextOutput::newPage()
 {
     m_x = 0;
     m_y = 0;
-    m_device.newPage();
+    ++m_pagesToBegin;
+}
+
+void PrinterTextOutput::draw(QStringView text)
+{
+    for (; m_pagesToBegin > 0; --m_pagesToBegin)
+        m_device.newPage();
+    m_device.drawText(m_x, m_y, text);
 }
 
 } // namespace quillery

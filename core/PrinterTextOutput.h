@@ -26,10 +26,16 @@ namespace quillery {
 // run is higher than H. Characters left over continue on a new line at the
 // left edge; otherwise X moves on by the width drawn.
 //
-// A new line sets X to 0 and moves Y down by H, or by the character height
-// when nothing was drawn on the line; a new page follows when Y is then
-// greater than the page height less twice H; then H is 0. A new page sets X
-// and Y to 0.
+// A new line sets X to 0 and moves Y down by the line's advance: H, or the
+// character height when nothing was drawn on the line; a new page follows
+// when Y is then greater than the page height less twice that advance; then
+// H is 0. An empty line thus keeps the room of a line below it as a line of
+// text does, so that in one font no line is drawn below the printable area
+// (only a page lower than a line holds one that sticks out, at its top).
+//
+// A new page sets X and Y to 0. The device begins it once something is
+// drawn on it, so that line ends or form feeds at the end of the text give
+// no blank last page; an empty text still gives one empty page.
 class PrinterTextOutput {
 public:
     static constexpr qsizetype BufferSize = 128;
@@ -55,12 +61,15 @@ private:
     void drawRun(QStringView run);
     void newLine();
     void newPage();
+    void draw(QStringView text);
 
     PrintDevice& m_device;
     QString m_buffer;
     int m_x = 0;
     int m_y = 0;
     int m_lineHeight = 0;
+    // Pages begun since the last drawing, which the device has not begun yet.
+    int m_pagesToBegin = 0;
 };
 
 } // namespace quillery

@@ -1,9 +1,9 @@
 // The viewer's reading of a whole minutes file: any bytes give the text up
-// to the first zero byte, every byte kept, read as UTF-8 when the whole file
-// is valid UTF-8 and as Windows-1252 otherwise; reading the same bytes from
-// a file gives the same text. The text as the view takes it, in pieces of
-// paragraphs, has the same lines, whatever the length of a paragraph, also
-// where a piece ends.
+// to the first zero byte, every byte kept, each line (ended by CR or LF) read
+// as UTF-8 when its bytes are valid UTF-8 and as Windows-1252 otherwise;
+// reading the same bytes from a file gives the same text. The text as the
+// view takes it, in pieces of paragraphs, has the same lines, whatever the
+// length of a paragraph, also where a piece ends.
 
 #include "FuzzSupport.h"
 #include "MinutesText.h"
@@ -43,6 +43,35 @@ __attribute__((no_sanitize("coverage"))) QString withLineFeeds(QStringView text)
     return out;
 }
 
+// Whether `text` reads `bytes` line by line: the same CR and LF at the
+// same places, and between them each line's bytes as UTF-8 where they are
+// valid UTF-8 (every character, a leading byte-order mark too, so that it
+// gives back its bytes) and as Windows-1252 where not.
+__attribute__((no_sanitize("coverage"))) bool readsLineByLine(QByteArrayView bytes,
+                                                              QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype t = 0;
+    for (;;) {
+        qsizetype bEnd = b;
+        while (bEnd < bytes.size() && bytes[bEnd] != '\r' && bytes[bEnd] != '\n')
+            ++bEnd;
+        qsizetype tEnd = t;
+        while (tEnd < text.size() && text[tEnd] != u'\r' && text[tEnd] != u'\n')
+            ++tEnd;
+        const QByteArrayView line = bytes.sliced(b, bEnd - b);
+        const QStringView read = text.sliced(t, tEnd - t);
+        if (isValidUtf8(line) ? read.toUtf8() != line : read != fromWindows1252(line))
+            return false;
+        if (bEnd == bytes.size() || tEnd == text.size())
+            return bEnd == bytes.size() && tEnd == text.size();
+        if (text[tEnd].unicode() != char16_t(bytes[bEnd]))
+            return false;
+        b = bEnd + 1;
+        t = tEnd + 1;
+    }
+}
+
 // forEachShownPiece() holds the lines of `text`, the text of `bytes`, in
 // pieces that each end a paragraph, none of them empty.
 void checkShownPieces(const QByteArray& bytes, const QString& text, qsizetype paragraphLength)
@@ -77,13 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString text = minutesText(bytes);
     FUZZ_CHECK(!text.contains(QChar(0)));
-    if (isValidUtf8(bytes)) {
-        // Every character and a leading byte-order mark kept, so the text
-        // gives back its bytes, line ends included.
-        FUZZ_CHECK(text.toUtf8() == shown);
-    } else {
-        FUZZ_CHECK(text == fromWindows1252(shown));
-    }
+    FUZZ_CHECK(readsLineByLine(shown, text));
 
     for (const qsizetype paragraphLength : {1, 7, 4096})
         checkShownPieces(bytes, text, paragraphLength);

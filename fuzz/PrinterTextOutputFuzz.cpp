@@ -1,6 +1,7 @@
 // The viewer's printing: text written to the printer in chunks of any size
 // comes out with every character drawn once, in order, at positions on the
-// page, and the output always finishes.
+// page, no line reaching below it (but one at the top of a page lower than a
+// line), and the output always finishes, without a blank last page.
 //
 // The input's first seven bytes give the page and the writing: page width
 // and height (two bytes each, little end first), the font's character width
@@ -87,21 +88,25 @@ public:
         FUZZ_CHECK(first == 0 || !pairStarts[std::size_t(first - 1)]);
         // On the page; only a character wider than the whole page sticks out,
         // on a line of its own.
-        FUZZ_CHECK(x >= 0 && y >= 0 && y <= m_pageHeight);
+        FUZZ_CHECK(x >= 0 && y >= 0 && (y + m_characterHeight <= m_pageHeight || y == 0));
         const qsizetype width = characterCount(text) * m_characterWidth;
         FUZZ_CHECK(x + width <= m_pageWidth || (x == 0 && characterCount(text) == 1));
         ++m_draws;
+        m_pageBlank = false;
     }
 
     void newPage() override
     {
         FUZZ_CHECK(!m_ended);
         ++m_pages;
+        m_pageBlank = true;
     }
 
     void endDocument() override
     {
         FUZZ_CHECK(!m_ended);
+        // Only the first page may be left without text, when nothing is.
+        FUZZ_CHECK(!m_pageBlank);
         m_ended = true;
     }
 
@@ -119,6 +124,7 @@ private:
     qsizetype m_draws = 0;
     qsizetype m_pages = 0;
     bool m_ended = false;
+    bool m_pageBlank = false;
 };
 
 // Decides the chunking, the same way for the same input.

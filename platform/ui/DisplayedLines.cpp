@@ -251,10 +251,16 @@ public:
             // empty line, which is no line, as after a final Enter.
             if (separator < 0 && start > 0 && stretch.isEmpty() && lastBlock)
                 return;
+            // Laid out, a stretch keeps the separator that ends it: where the
+            // stretch fills its last line, the spaces or tabs at its end
+            // reaching past the width, the edit puts the separator on a line
+            // of its own, which shows as an empty line.
             if (fitsUnlaidOut(stretch))
                 take(stretch.toString());
-            else
+            else if (separator < 0)
                 takeLaidOut(stretch.toString(), false, take);
+            else
+                takeLaidOut(text.sliced(start, separator + 1 - start), true, take);
             if (separator < 0)
                 return;
             start = separator + 1;
@@ -275,7 +281,11 @@ private:
         return true;
     }
 
-    void takeLaidOut(const QString& text, bool lastBlock,
+    // Hands on the lines of `text` laid out alone; the empty line after a
+    // line separator at its end is left out where `dropFinalEmptyLine` (it
+    // is no line at the end of the edit's text, and the next stretch's first
+    // line inside a paragraph).
+    void takeLaidOut(const QString& text, bool dropFinalEmptyLine,
                      const std::function<void(QString&&)>& take)
     {
         m_layout.setText(text);
@@ -288,7 +298,7 @@ private:
             // the displayed line and is no character of it.
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
-            else if (lastBlock && i > 0 && i + 1 == count && shown.isEmpty())
+            else if (dropFinalEmptyLine && i > 0 && i + 1 == count && shown.isEmpty())
                 break;
             take(std::move(shown));
         }

@@ -28,6 +28,15 @@ struct Line {
 
 Line lineAt(const QTextDocument& document, int position)
 {
+    // The empty line after a line end at the very end of the text, where a
+    // click below the last line lands, is no line of the view (nothing of it
+    // is printed or copied): it stands for the last line.
+    const int end = document.characterCount() - 1;
+    if (position > 0 && position == end) {
+        const QChar before = document.characterAt(position - 1);
+        if (before == QChar::ParagraphSeparator || before == QChar::LineSeparator)
+            --position;
+    }
     const QTextBlock block = document.findBlock(position);
     const QString text = block.text();
     const int inBlock = position - block.position();
@@ -140,22 +149,28 @@ private:
             if (m_tripleClickTimer.isActive() && (point - m_tripleClickPoint).manhattanLength() <
                                                      QApplication::startDragDistance()) {
                 m_tripleClickTimer.stop();
+                // The line under the mouse is found before the edit selects
+                // its paragraph, which may scroll the view.
+                const int position = positionAt(point);
                 const ViewPlace place(m_edit);
                 deliver(mouse);
                 // Where the edit took the press for a click of its own, its
                 // wait having ended a moment before this one, it stays so.
                 m_line = QTextCursor();
                 if (selectsParagraph(m_edit.textCursor()))
-                    selectLineAt(positionAt(point));
+                    selectLineAt(position);
                 m_dragging = m_line.hasSelection();
                 return true;
             }
             if (!m_line.hasSelection())
                 return false;
             if (mouse->modifiers() == Qt::ShiftModifier) {
+                // Found before the edit extends by paragraphs and scrolls to
+                // the paragraph's end.
+                const int position = positionAt(point);
                 const ViewPlace place(m_edit);
                 deliver(mouse);
-                extendTo(positionAt(point));
+                extendTo(position);
                 m_dragging = true;
                 return true;
             }

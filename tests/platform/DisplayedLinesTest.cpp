@@ -171,3 +171,38 @@ TEST(DisplayedLines, LeavesTheParagraphsThatTheEditHasNotShownWithoutLayout)
     const QTextBlock middle = shown.edit.document()->findBlockByNumber(1500);
     EXPECT_EQ(middle.layout()->lineCount(), 0);
 }
+
+// Where the tabs or spaces at the end of a line reach past the width, the
+// edit shows the line separator after them on a line of its own, an empty
+// line; the lines handed on are the lines shown, empty ones included.
+TEST(DisplayedLines, AreTheLinesShownWhereTabsOrSpacesReachPastTheWidth)
+{
+    const QString sep(QChar::LineSeparator);
+    const QString tabs(7, u'\t');
+    const QString spaces(120, u' ');
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"tabs at the end of a line", "a" + tabs + sep + "b" + tabs + sep + "c\n"},
+        {"a tab that passes the width after words",
+         QStringLiteral("Sales Goal:\t\t\t10,000\t") + tabs + sep + QStringLiteral("Next") + sep},
+        {"tabs alone on lines", tabs + sep + tabs + tabs + sep + sep + "end"},
+        {"spaces at the end of a line",
+         "Topics:" + spaces + sep + "Comments:" + spaces + sep + "x"},
+        {"at the end of a paragraph", "a" + tabs + "\nb" + tabs + "\n"},
+        {"a line ended by a tab that fits", "a\t" + sep + "b\t\t" + sep},
+    };
+    for (const auto& c : cases) {
+        for (const bool linear : {false, true}) {
+            ShownEdit shown(linear);
+            shown.edit.setPlainText(c.text);
+            QCoreApplication::processEvents();
+            QStringList expected = texts(drawnLines(shown.edit));
+            // The empty line after the text's last line end is no line.
+            if (c.text.endsWith(u'\n') || c.text.endsWith(sep))
+                expected.removeLast();
+            EXPECT_EQ(displayedLines(shown.edit), expected) << c.name << (linear ? ", linear" : "");
+        }
+    }
+}

@@ -124,13 +124,16 @@ TEST(LineSelection, ATripleClickSelectsTheLineUnderTheMouseWithItsLineEnd)
         {"a line on the screen's second line of a wrapped one", paragraphs,
          int(paragraphs.indexOf(u"of the screen")), wrapped + Separator, wrapped + u'\n'},
         {"the last line of the file, with a line end", paragraphs,
-         int(paragraphs.indexOf(u"Final line")), QStringLiteral("Final line of the file") + ParagraphEnd,
+         int(paragraphs.indexOf(u"Final line")),
+         QStringLiteral("Final line of the file") + ParagraphEnd,
          QStringLiteral("Final line of the file\n")},
         {"the last line of the file, without a line end", unended, int(unended.indexOf(u"without")),
          QStringLiteral("and its last line without a line end"),
          QStringLiteral("and its last line without a line end")},
-        {"the empty line after the file's last line end", paragraphs, int(paragraphs.size()),
-         QString(), QStringLiteral("(nothing copied)")},
+        {"the empty line after the file's last line end, which stands for the last line",
+         paragraphs, int(paragraphs.size()),
+         QStringLiteral("Final line of the file") + ParagraphEnd,
+         QStringLiteral("Final line of the file\n")},
     };
     for (const auto& c : cases) {
         LineView view(c.text);
@@ -222,4 +225,82 @@ TEST(LineSelection, TheSelectionFollowsByLinesWhileTheViewScrollsOnItsOwn)
     EXPECT_GE(cursor.position(), under - 2 * 9);
     const QChar lastSelected = text.at(cursor.position() - 1);
     EXPECT_TRUE(lastSelected == Separator || lastSelected == u'\n') << "whole lines";
+}
+
+// A view of one paragraph of many lines, as the viewer holds a short file:
+// the edit's own extending by paragraphs reaches the paragraph's end and
+// scrolls there, and the selection still takes the lines under the mouse,
+// from the line first chosen, wherever the view stands.
+TEST(LineSelection, AShiftClickOrADragExtendsFromTheLineFirstChosen)
+{
+    const QString text = numberedLines(60, 60);
+    LineView view(text);
+    QScrollBar* scroll = view.edit.verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+
+    view.tripleClickAt(lineStart(text, 2) + 2);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.pointAt(lineStart(text, 2) + 2));
+    ASSERT_EQ(view.selected(), linesOf(text, 2, 2));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.pointAt(lineStart(text, 12) + 3));
+    EXPECT_EQ(view.selected(), linesOf(text, 2, 12)) << "a Shift click on line 12";
+    EXPECT_EQ(scroll->value(), 0);
+
+    // Pressed with Shift and dragged on, from the same first line.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.pointAt(lineStart(text, 9) + 3));
+    EXPECT_EQ(view.selected(), linesOf(text, 2, 9));
+    QTest::mouseMove(view.viewport(), view.pointAt(lineStart(text, 5) + 3));
+    EXPECT_EQ(view.selected(), linesOf(text, 2, 5)) << "dragged up to line 5";
+    QTest::mouseMove(view.viewport(), view.pointAt(lineStart(text, 0) + 3));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                        view.pointAt(lineStart(text, 0) + 3));
+    EXPECT_EQ(view.selected(), linesOf(text, 0, 2)) << "dragged above the first line";
+    EXPECT_NE(view.edit.textCursor().anchor(), view.edit.textCursor().selectionStart());
+    EXPECT_EQ(scroll->value(), 0);
+
+    // The same in a view scrolled into the middle of the paragraph.
+    scroll->setValue(30);
+    const int top = scroll->value();
+    ASSERT_GT(view.pointAt(lineStart(text, 40)).y(), 0);
+    ASSERT_LT(view.pointAt(lineStart(text, 40)).y(), view.viewport()->height());
+    view.tripleClickAt(lineStart(text, 35) + 2);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.pointAt(lineStart(text, 35) + 2));
+    EXPECT_EQ(view.selected(), linesOf(text, 35, 35));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.pointAt(lineStart(text, 40) + 3));
+    EXPECT_EQ(view.selected(), linesOf(text, 35, 40));
+    EXPECT_EQ(scroll->value(), top);
+}
+
+// Below the last line of a text that ends in a line end, the view shows the
+// empty line after it, which is no line: a triple click there takes the last
+// line, as one on the last line does.
+TEST(LineSelection, ATripleClickBelowTheLastLineSelectsTheLastLine)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QString selected;
+    } cases[] = {
+        {"lines of one paragraph", QStringLiteral("First line\u2028Last line\n"),
+         QStringLiteral("Last line") + ParagraphEnd},
+        {"a paragraph each", QStringLiteral("First line\nLast line\n"),
+         QStringLiteral("Last line") + ParagraphEnd},
+        {"an empty last line", QStringLiteral("First line\u2028\n"), QString(ParagraphEnd)},
+        {"no line end at the end", QStringLiteral("First line\u2028Last line"),
+         QStringLiteral("Last line")},
+    };
+    for (const auto& c : cases) {
+        LineView view(c.text);
+        const QPoint below(20, view.viewport()->height() - 10);
+        ASSERT_EQ(view.edit.cursorForPosition(below).position(), c.text.size()) << c.name;
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, below);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(view.selected(), c.selected) << c.name;
+    }
 }

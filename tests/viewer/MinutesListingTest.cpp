@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -83,9 +84,77 @@ TEST(MinutesListing, EveryKindOfMatchingEntryIsListedInTheFileSystemsOrder)
     sortedMatching.sort();
     EXPECT_EQ(sortedListed, sortedMatching);
 
-    QStringList expectedChooser = listed;
-    expectedChooser.prepend(QStringLiteral("Today"));
-    EXPECT_EQ(chooserList(folderOf(dir)), expectedChooser);
+    const QStringList expectedChooser = {
+        QStringLiteral("Today"),        QStringLiteral(".hidden.mnt"),
+        QStringLiteral(".mnt"),         QStringLiteral("031202.mnt"),
+        QStringLiteral("dangling.mnt"), QStringLiteral("folder.mnt"),
+        QStringLiteral("Mixed.Mnt"),    QStringLiteral("pipe.mnt"),
+        QStringLiteral("UPPER.MNT"),    QStringLiteral("with space.mnt"),
+    };
+    EXPECT_EQ(chooserList(folderOf(dir)), expectedChooser) << "the chooser sorts them by name";
+}
+
+// The chooser lists the files as a Windows folder does: by name, a letter
+// and its capital alike, each character ordered by its capital letter (so
+// "_" after the letters), and the names that read alike one after the other
+// in the same order every time.
+TEST(MinutesListing, TheChooserListsTheFilesByNameAsAWindowsFolderDoes)
+{
+    const test::TempDir dir;
+    const QByteArray names[] = {
+        "zz.mnt",
+        "_first.mnt",
+        "b.mnt",
+        "Zeta.mnt",
+        "a.mnt",
+        "A.mnt",
+        "ab.mnt",
+        "120101.MNT",
+        "Muller.mnt",
+        "M\xfcller.mnt",
+        "M\xc3\xbcller.mnt",
+        "031202.mnt",
+        "~.mnt",
+        "B2.mnt",
+        "b10.mnt",
+    };
+    for (const QByteArray& name : names) {
+        std::FILE* file =
+            std::fopen((QFile::encodeName(dir.path()) + '/' + name).constData(), "wb");
+        ASSERT_NE(file, nullptr) << name.constData();
+        std::fclose(file);
+    }
+    QStringList shown;
+    for (const QString& item : chooserList(folderOf(dir)))
+        shown.append(displayFileName(item));
+    EXPECT_EQ(shown, (QStringList{
+                         QStringLiteral("Today"),
+                         QStringLiteral("031202.mnt"),
+                         QStringLiteral("120101.MNT"),
+                         QStringLiteral("A.mnt"),
+                         QStringLiteral("a.mnt"),
+                         QStringLiteral("ab.mnt"),
+                         QStringLiteral("b.mnt"),
+                         QStringLiteral("b10.mnt"),
+                         QStringLiteral("B2.mnt"),
+                         QStringLiteral("Muller.mnt"),
+                         QStringLiteral("M\u00fcller.mnt"),
+                         QStringLiteral("M\u00fcller.mnt"),
+                         QStringLiteral("Zeta.mnt"),
+                         QStringLiteral("zz.mnt"),
+                         QStringLiteral("_first.mnt"),
+                         QStringLiteral("~.mnt"),
+                     }));
+    // Of the two that read alike, the one whose name is UTF-8 comes first.
+    const QStringList listed = chooserList(folderOf(dir));
+    EXPECT_EQ(listed[10], QStringLiteral("M\u00fcller.mnt"));
+    EXPECT_EQ(listed[11], fileNameFromBytes("M\xfcller.mnt"));
+
+    QStringList alike = {QStringLiteral("b.mnt"), QStringLiteral("B.mnt"), QStringLiteral("a.MNT"),
+                         QStringLiteral("A.mnt")};
+    sortAsWindowsListing(alike);
+    EXPECT_EQ(alike, (QStringList{QStringLiteral("A.mnt"), QStringLiteral("a.MNT"),
+                                  QStringLiteral("B.mnt"), QStringLiteral("b.mnt")}));
 }
 
 TEST(MinutesListing, ANameThatIsNotUtf8IsListedAndOpens)
@@ -125,6 +194,43 @@ TEST(MinutesListing, OnlyAnEntryThatIsNoFolderCountsAsAFile)
     EXPECT_FALSE(minutesFileExists(QString()));
 }
 
+// A UTF-8 file that a Windows viewer has commented in its code page, and a
+// Windows file that a viewer here has commented in UTF-8: each line reads in
+// its own encoding, whatever line end it has.
+TEST(MinutesText, EachLineReadsInItsOwnEncoding)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"a Windows-1252 comment after UTF-8 minutes",
+         QByteArray("Gr\xc3\xbc\xc3\x9f"
+                    "e an J\xc3\xbcrgen\r\n\r\nGr\xfc\xdf"
+                    "e zur\xfc"
+                    "ck \x80 5\r\n"),
+         QStringLiteral(
+             "Gr\u00fc\u00dfe an J\u00fcrgen\r\n\r\nGr\u00fc\u00dfe zur\u00fcck \u20ac 5\r\n")},
+        {"a UTF-8 comment after Windows-1252 minutes",
+         QByteArray("M\xfcller \x93ok\x94\r\n\r\nJ\xc3\xbcrgen \xe2\x82\xac\r\n"),
+         QStringLiteral("M\u00fcller \u201cok\u201d\r\n\r\nJ\u00fcrgen \u20ac\r\n")},
+        {"lines ended by LF and by CR alone",
+         QByteArray("caf\xc3\xa9\nM\xfcller\rna\xc3\xafve\r\r\n\xe9t\xe9"),
+         QStringLiteral("caf\u00e9\nM\u00fcller\rna\u00efve\r\r\n\u00e9t\u00e9")},
+        {"a line up to the zero byte", QByteArray("caf\xc3\xa9\r\nM\xfcller\0\xc3\xa9", 16),
+         QStringLiteral("caf\u00e9\r\nM\u00fcller")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(minutesText(c.bytes), c.text) << c.name;
+        QString shown;
+        forEachShownPiece(c.bytes, 4096, [&shown](QString&& piece) { shown += piece; });
+        shown.replace(QChar::LineSeparator, u'\n');
+        QString text = c.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        EXPECT_EQ(shown, text) << c.name << ": the view's text";
+    }
+}
+
 TEST(MinutesText, TheTextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte)
 {
     const struct {
@@ -139,12 +245,13 @@ TEST(MinutesText, TheTextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte)
          QStringLiteral("before\r\n")},
         {"zero first", QByteArray("\0text", 5), QString()},
         {"UTF-8", QByteArray("caf\xc3\xa9"), QStringLiteral("caf\u00e9")},
-        {"a file that is not UTF-8 reads as Windows-1252", QByteArray("M\xfcller \x80\x93\x81z\xff"),
+        {"a file that is not UTF-8 reads as Windows-1252",
+         QByteArray("M\xfcller \x80\x93\x81z\xff"),
          QStringLiteral("M\u00fcller \u20ac\u201c\u0081z\u00ff")},
-        {"one invalid byte makes the whole file Windows-1252", QByteArray("caf\xc3\xa9 \xe9"),
+        {"one invalid byte makes the whole line Windows-1252", QByteArray("caf\xc3\xa9 \xe9"),
          QStringLiteral("caf\u00c3\u00a9 \u00e9")},
-        {"the whole file decides, also after the zero byte", QByteArray("caf\xc3\xa9\0\xe9", 7),
-         QStringLiteral("caf\u00c3\u00a9")},
+        {"the bytes shown decide, not those after the zero byte",
+         QByteArray("caf\xc3\xa9\0\xe9", 7), QStringLiteral("caf\u00e9")},
         {"a byte-order mark is kept", QByteArray("\xef\xbb\xbfx"), QStringLiteral("\ufeffx")},
     };
     for (const auto& c : cases)
@@ -197,8 +304,8 @@ TEST(MinutesText, TheShownTextJoinsShortLinesIntoParagraphsAndKeepsEveryLine)
          QStringLiteral("a\nb\u200f\nc")},
         {"the text ends at the first zero byte", QByteArray("a\r\nb\0c\r\nd", 9), 100,
          "a" + separator + "b"},
-        {"the whole file's encoding", QByteArray("a\r\nM\xfcller\0\xc3\xa9", 12), 100,
-         "a" + separator + QStringLiteral("M\u00fcller")},
+        {"each line's own encoding", QByteArray("a\xc3\xa9\r\nM\xfcller\0\xc3\xa9", 14), 100,
+         QStringLiteral("a\u00e9") + separator + QStringLiteral("M\u00fcller")},
     };
     for (const auto& c : cases) {
         const QStringList pieces = shownPieces(c.bytes, c.paragraphLength);
@@ -210,10 +317,10 @@ TEST(MinutesText, TheShownTextJoinsShortLinesIntoParagraphsAndKeepsEveryLine)
 
 TEST(MinutesText, AFileOfManyMegabytesIsShownInPiecesThatEndParagraphs)
 {
-    // Windows-1252 from the first byte to the last, decided by one byte at
-    // the end; lines of every line end.
+    // Lines of both encodings and of every line end, in every piece.
     QByteArray bytes;
-    const QByteArray lines[] = {"Press 2 down.\r\n", "M\xfcller\n", "\r", "Parts due Friday.\r\n"};
+    const QByteArray lines[] = {"Press 2 down.\r\n", "M\xfcller\n", "\r",
+                                "Parts due Friday, J\xc3\xbcrgen.\r\n"};
     for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
         bytes += lines[i % 4];
     bytes += "\xe9";
@@ -224,6 +331,8 @@ TEST(MinutesText, AFileOfManyMegabytesIsShownInPiecesThatEndParagraphs)
         EXPECT_TRUE(piece.endsWith(QLatin1Char('\n')));
     const QString shown = pieces.join(QString());
     EXPECT_EQ(withLineFeeds(shown), withLineFeeds(minutesText(bytes)));
+    EXPECT_EQ(shown.count(QStringLiteral("M\u00fcller")),
+              shown.count(QStringLiteral("J\u00fcrgen")));
     // About one paragraph end for every 4096 characters.
     const qsizetype paragraphs = shown.count(QLatin1Char('\n'));
     EXPECT_GE(paragraphs, shown.size() / 4200);

@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "DisplayedLines.h"
+#include "DrawnLines.h"
 #include "LocalCups.h"
 
 #include <QAction>
@@ -12,7 +13,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cmath>
 
 using namespace quillery;
 
@@ -53,9 +57,50 @@ std::vector<QStringList> pdfPages(const QString& path)
     return result;
 }
 
+// One printed line as pdftotext finds its words: their text, joined by
+// spaces, and the top and bottom of the line in points from the top of the
+// paper.
+struct PrintedLine {
+    QString text;
+    double top = 0;
+    double bottom = 0;
+};
+
+// The printed lines of each page of a PDF file, from top to bottom.
+std::vector<std::vector<PrintedLine>> pdfLines(const QString& path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(PdfToolTimeoutMs) || tool.exitCode() != 0)
+        throw std::runtime_error("pdftotext failed on " + path.toStdString());
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page |<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re"));
+    std::vector<std::vector<PrintedLine>> pages;
+    for (const QRegularExpressionMatch& match : item.globalMatch(html)) {
+        if (match.captured(3).isEmpty() && match.captured(1).isEmpty()) {
+            pages.emplace_back();
+            continue;
+        }
+        const double top = match.captured(1).toDouble();
+        const double bottom = match.captured(2).toDouble();
+        std::vector<PrintedLine>& lines = pages.back();
+        if (!lines.empty() && std::abs(lines.back().top - top) < 0.01)
+            lines.back().text += u' ' + match.captured(3);
+        else
+            lines.push_back({match.captured(3), top, bottom});
+    }
+    return pages;
+}
+
 struct PrinterMeasures {
     int pageHeight = 0;
     int lineHeight = 0;
+    // The advance of a line of text and of an empty line (the font's
+    // character height), and the printable area, in points.
+    double lineHeightPoints = 0;
+    double characterHeightPoints = 0;
+    QRectF printableArea;
 };
 
 // The print dialog's answer: print to the PDF file `path`, noting the page
@@ -69,6 +114,10 @@ std::function<bool(QPrinter&)> printTo(const QString& path, const QFont& font,
         if (measures != nullptr) {
             measures->pageHeight = printer.height();
             measures->lineHeight = QFontMetrics(font, &printer).height() + 2;
+            measures->lineHeightPoints = measures->lineHeight * 72.0 / printer.resolution();
+            measures->characterHeightPoints =
+                QFontMetrics(font, &printer).height() * 72.0 / printer.resolution();
+            measures->printableArea = printer.pageLayout().paintRect(QPageLayout::Point);
         }
         return true;
     };
@@ -157,6 +206,108 @@ TEST_F(Printing, ALineThatTheViewWrapsIsPrintedAsItsDisplayedLines)
     }
     EXPECT_EQ(pages[0], expected);
     EXPECT_EQ(expected.join(QLatin1Char(' ')).count(QStringLiteral("slips there again.")), 1);
+}
+
+// Empty lines keep the room of a line below them as lines of text do, so
+// that no line reaches below the printable area, where a printer cuts it
+// off; empty lines after the last text begin no page of their own.
+TEST_F(Printing, EveryLineEndsInsideThePrintableAreaAndNoBlankPageFollowsTheText)
+{
+    if (!pdfToolsInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Lines of text between runs of one to four empty lines, so that a line
+    // of text follows empty ones at every place near a page's end.
+    QByteArray bytes;
+    for (int i = 1; i <= 120; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n" +
+                 QByteArray("\r\n\r\n\r\n\r\n", 2 * (1 + i % 4));
+    dir.write(QStringLiteral("031202.mnt"), bytes);
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    PrinterMeasures measures;
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+    form1->Print1->trigger();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+
+    const std::vector<std::vector<PrintedLine>> pages = pdfLines(pdf);
+    ASSERT_GT(pages.size(), 3u);
+    int line = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        ASSERT_FALSE(pages[page].empty()) << "page " << page + 1 << " is blank";
+        for (const PrintedLine& printed : pages[page]) {
+            EXPECT_EQ(printed.text, QStringLiteral("Line %1").arg(++line));
+            EXPECT_LE(printed.bottom, measures.printableArea.bottom() + 0.01)
+                << printed.text.toStdString() << " on page " << page + 1;
+        }
+    }
+    EXPECT_EQ(line, 120);
+
+    // As many lines of text as leave the page room for two more, then as
+    // many empty lines as fit above the page's end: the next line of text
+    // has no room left on the page.
+    const int height = measures.pageHeight;
+    const int textLines = (height - 2 * measures.lineHeight) / measures.lineHeight;
+    const int characterHeight = measures.lineHeight - 2;
+    const int emptyLines = (height - textLines * measures.lineHeight) / characterHeight;
+    dir.write(QStringLiteral("031202.mnt"),
+              numberedLines(textLines) + QByteArray("\r\n").repeated(emptyLines) + "Last\r\n");
+    form1->RefreshPage1->trigger();
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    form1->Print1->trigger();
+    const std::vector<std::vector<PrintedLine>> filled = pdfLines(pdf);
+    ASSERT_EQ(filled.size(), 2u);
+    EXPECT_EQ(filled[0].back().text, QStringLiteral("Line %1").arg(textLines));
+    EXPECT_LE(filled[0].back().bottom, measures.printableArea.bottom() + 0.01);
+    ASSERT_FALSE(filled[1].empty());
+    EXPECT_EQ(filled[1].back().text, QStringLiteral("Last"));
+    EXPECT_LE(filled[1].back().bottom, measures.printableArea.bottom() + 0.01);
+
+    // A page full of text lines, then empty lines: the text's last page is
+    // the job's last.
+    const int perPage = textLines + 1;
+    dir.write(QStringLiteral("031202.mnt"), numberedLines(perPage) + "\r\n\r\n\r\n");
+    form1->RefreshPage1->trigger();
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    form1->Print1->trigger();
+    const std::vector<QStringList> full = pdfPages(pdf);
+    ASSERT_EQ(full.size(), 1u) << "no blank page after the text";
+    EXPECT_EQ(full[0].size(), perPage);
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+// Where tabs at the end of a line reach past the view's width, the view
+// shows an empty line after it; the printer prints that line too, so what
+// follows stands as far down the paper as in the view.
+TEST_F(Printing, TheLinesThatTabsAddToTheViewArePrinted)
+{
+    if (!pdfToolsInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QByteArray bytes = "Sales:\t\t\t\t\t\t\t\r\n"
+                             "Goal:\t\t\t\t\t\t\t\r\n"
+                             "End\r\n";
+    dir.write(QStringLiteral("031202.mnt"), bytes);
+    start();
+    QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
+    const std::vector<test::DrawnLine> shown = test::drawnLines(*form1->Memo1);
+    ASSERT_EQ(test::texts(shown), (QStringList{QStringLiteral("Sales:\t\t\t\t\t\t\t"), QString(),
+                                               QStringLiteral("Goal:\t\t\t\t\t\t\t"), QString(),
+                                               QStringLiteral("End"), QString()}))
+        << "the view puts each line end after the tabs on a line of its own";
+
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    PrinterMeasures measures;
+    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+    form1->Print1->trigger();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    const std::vector<std::vector<PrintedLine>> pages = pdfLines(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 3u);
+    // Two lines of text and two empty lines above "End", as in the view.
+    const double expected = 2 * measures.lineHeightPoints + 2 * measures.characterHeightPoints;
+    EXPECT_NEAR(pages[0][2].top - pages[0][0].top, expected, 0.05)
+        << "\"End\" stands " << (pages[0][2].top - pages[0][0].top) << " pt below the first line";
+    EXPECT_EQ(pages[0][2].text, QStringLiteral("End"));
 }
 
 TEST_F(Printing, CancellingPrintsNothingAndAnEmptyViewGivesOneEmptyPage)

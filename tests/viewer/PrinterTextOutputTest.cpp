@@ -1,4 +1,5 @@
 #include "PrinterTextOutput.h"
+#include "QtPrinters.h"
 
 #include <QStringList>
 
@@ -141,16 +142,55 @@ TEST(PrinterTextOutput, ANewPageFollowsWhenYPassesThePageHeightLessTwoLines)
               (QStringList{"0,0 1", "0,14 2", "0,28 3", "0,42 4", "0,56 5", "0,70 6", "page",
                            "0,0 7", "0,14 8", "end"}));
 
-    // Empty lines have no height of their own: Y may reach the page height.
+    // An empty line advances by the character height, 12, and leaves the
+    // room of two such lines as a line of text leaves two of its own: the
+    // seventh reaches Y 84, more than 100 - 2 * 12.
     QStringList emptyLines(9);
     emptyLines.append(QStringLiteral("x"));
     emptyLines.append(QStringLiteral("y"));
-    EXPECT_EQ(printed(200, 100, emptyLines), (QStringList{"page", "0,0 x", "0,14 y", "end"}))
-        << "9 empty lines reach Y 108";
-    QStringList eightEmpty(8);
-    eightEmpty.append(QStringLiteral("x"));
-    // The last line's end passes the limit too: a page without text follows.
-    EXPECT_EQ(printed(200, 100, eightEmpty), (QStringList{"0,96 x", "page", "end"}));
+    EXPECT_EQ(printed(200, 100, emptyLines), (QStringList{"page", "0,24 x", "0,38 y", "end"}));
+    QStringList sixEmpty(6);
+    sixEmpty.append(QStringLiteral("x"));
+    EXPECT_EQ(printed(200, 100, sixEmpty), (QStringList{"0,72 x", "end"}))
+        << "x ends at 84, inside the page";
+}
+
+// Whatever the mix of empty lines and lines of text, every line ends inside
+// the printable area, and the line ends after the last text begin no page.
+TEST(PrinterTextOutput, NoLineReachesBelowThePageAndNoBlankPageFollowsTheText)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        QStringList events;
+    } cases[] = {
+        {"empty lines after a full page",
+         {"1", "2", "3", "4", "5", "6", "", "", ""},
+         {"0,0 1", "0,14 2", "0,28 3", "0,42 4", "0,56 5", "0,70 6", "end"}},
+        {"empty lines that fill a page", QStringList(20), {"end"}},
+        {"a form feed at the end", {"a\f"}, {"0,0 a", "end"}},
+        {"empty lines between pages of text",
+         {"1", "2", "3", "4", "5", "6", "", "", "", "", "", "", "", "7"},
+         {"0,0 1", "0,14 2", "0,28 3", "0,42 4", "0,56 5", "0,70 6", "page", "page", "0,0 7",
+          "end"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printed(200, 100, c.lines), c.events) << c.name;
+
+    for (int empty = 0; empty < 9; ++empty) {
+        QStringList lines;
+        for (int i = 0; i < 30; ++i) {
+            lines.append(QStringLiteral("line %1").arg(i));
+            lines.append(QStringList(i % (empty + 1)));
+        }
+        for (const QString& event : printed(200, 100, lines)) {
+            if (event == u"page" || event == u"end")
+                continue;
+            const int y = event.section(u',', 1).section(u' ', 0, 0).toInt();
+            EXPECT_LE(y + 12, 100)
+                << event.toStdString() << " after groups of up to " << empty << " empty lines";
+        }
+    }
 }
 
 TEST(PrinterTextOutput, LongTextIsDrawnInRunsOfTheBufferSize)
