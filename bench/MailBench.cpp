@@ -125,7 +125,12 @@ void prepare(Setup& setup)
     message.subject = QStringLiteral("Minutes Email");
     message.body =
         quillery::minutesMailBody(quillery::findNewestMinutes(folder + QLatin1Char('/')));
-    QByteArray whole = quillery::headerLines(message, quillery::currentDateTime()) + "\r\n";
+    const quillery::MailBodyForm form = quillery::mailBodyForm(message.body);
+    QByteArray whole =
+        quillery::headerLines(message, quillery::currentDateTime(),
+                              quillery::newMessageId(message.from, QStringLiteral("localhost")),
+                              form) +
+        "\r\n";
     for (const QByteArray& line : std::as_const(message.body))
         whole += line + "\r\n";
     setup.messageFile = folder + QStringLiteral("/message.eml");

@@ -1,5 +1,6 @@
 // The mail step's reading of a server's replies: any lines, of any bytes,
-// give the status, code and shown line that the reply rules say, and a
+// give the status, code and shown line that the reply rules say, a reply
+// beyond 1,000 lines or 64 KiB is refused with its first line, and a
 // finished reply stays as it is.
 //
 // The input is what a server sends: lines ended by LF (a CR before it stays
@@ -28,6 +29,8 @@ struct ExpectedReply {
     int code = 0;
     QByteArray firstLine;
     QByteArray shownLine;
+    qsizetype lines = 0;
+    qsizetype bytes = 0; // each line with a CR LF
 
     [[nodiscard]] static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,6 +38,13 @@ struct ExpectedReply {
     {
         if (status != Status::Incomplete)
             return;
+        ++lines;
+        bytes += line.size() + 2;
+        if (lines > 1000 || bytes > 64 * 1024) {
+            status = Status::ProtocolError;
+            shownLine = firstLine.isNull() ? line.toByteArray() : firstLine;
+            return;
+        }
         const bool digits = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]);
         const bool last = digits && (line.size() == 3 || line[3] == ' ');
         const bool more = digits && line.size() > 3 && line[3] == '-';

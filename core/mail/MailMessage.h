@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MailBody.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDateTime>
@@ -50,11 +52,35 @@ void checkSendable(const MailMessage& message);
 // offset of its time zone: "Tue, 12 Mar 2002 08:15:02 +0100".
 [[nodiscard]] QByteArray rfc5322Date(const QDateTime& time);
 
+// A new Message-ID (RFC 5322, 3.6.4), its angle brackets included: 128
+// random bits of the system's generator in hex, "@", and the domain of the
+// sender's address (mailAddressOf(from) after its last "@"). Where that is
+// no domain a Message-ID can carry (none, or characters other than letters,
+// digits, "-" and "_" in dot-separated labels), `host`, the mail server's
+// name or numeric address, takes its place ("[::1]" for an IPv6 address),
+// and "localhost" where that is none either.
+[[nodiscard]] QByteArray newMessageId(const QString& from, const QString& host);
+
 // The header lines of `message`, each ended by CR LF, in the order From,
-// Subject (effectiveSubject), Date (`sent`), Content-Type ("text/plain"),
-// To (the recipient lines joined by "," without spaces). A field whose value
-// is empty gets no line. Texts go out in the locale's 8-bit encoding. The
-// message must have passed checkSendable.
-[[nodiscard]] QByteArray headerLines(const MailMessage& message, const QDateTime& sent);
+// Subject (effectiveSubject), Date (`sent`), Message-ID (`messageId`),
+// MIME-Version ("1.0"; only where something below is more than plain
+// ASCII), Content-Type ("text/plain", with "; charset=utf-8" or
+// "; charset=windows-1252" for a non-ASCII `body`), Content-Transfer-Encoding
+// ("8bit" or "quoted-printable", as `body` goes; none for plain ASCII), To
+// (the recipient lines joined by ","). A field whose value is empty gets no
+// line.
+// From, Subject and To go out as they stand while they are ASCII and their
+// line is at most MaxMessageLineLength octets. Otherwise the field is
+// folded into lines of at most 76 characters where it can be (To after its
+// commas, where a blank joins the recipients; elsewhere before a blank), and
+// its non-ASCII texts go as encoded words (RFC 2047, UTF-8 in base64, each
+// at most 60 characters): the whole subject, a sender's or recipient's
+// display name ("Name <address>", quotes taken off) or comment
+// ("address (comment)"). Where a folded line would still be too long, every
+// subject, name and comment of the field goes as encoded words, ASCII too.
+// An address itself is never encoded: one that is not ASCII goes in UTF-8.
+// The message must have passed checkSendable.
+[[nodiscard]] QByteArray headerLines(const MailMessage& message, const QDateTime& sent,
+                                     const QByteArray& messageId, const MailBodyForm& body);
 
 } // namespace quillery

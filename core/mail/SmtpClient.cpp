@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include "Clock.h"
+#include "MailBody.h"
 #include "SmtpCapabilities.h"
 #include "SmtpConnection.h"
 #include "SmtpReply.h"
@@ -19,8 +20,12 @@ constexpr qsizetype ChunkSize = 64 * 1024;
 // awaited.
 constexpr std::chrono::milliseconds FarewellLimit{2'000};
 
+// The longest part of a reply line that the user is shown.
+constexpr qsizetype ShownLineLength = 512;
+
 // Reads one reply, multi-line ones ("250-...", "250 ...") included; the
-// whole reply must arrive within `limit`. Its lines go to `lines` when given.
+// whole reply must arrive within `limit`, and within the bounds of
+// SmtpReply. Its lines go to `lines` when given.
 SmtpReply readReply(SmtpConnection& connection, std::chrono::milliseconds limit,
                     QByteArrayList* lines = nullptr)
 {
@@ -42,7 +47,7 @@ QString refusalOf(const SmtpReply& reply)
 {
     if (reply.shownLine().isEmpty())
         return QStringLiteral("The mail server sent an empty reply");
-    return QString::fromLocal8Bit(reply.shownLine());
+    return QString::fromLocal8Bit(reply.shownLine().left(ShownLineLength));
 }
 
 // Reads one reply and requires its code. A reply that breaks the protocol
@@ -92,31 +97,6 @@ void credential(SmtpConnection& connection, const QByteArray& line, int required
     if (reply.code() >= 500 && reply.code() < 600)
         throw CredentialsRefused(refusalOf(reply));
     throw UserError(refusalOf(reply));
-}
-
-// Appends one body line as it goes on the wire: every CR LF, LF or lone CR
-// inside it starts a new line, so that no bare line end reaches the server,
-// and a line beginning with "." is stuffed with another.
-void appendBodyLine(QByteArray& out, const QByteArray& line)
-{
-    const char* at = line.constData();
-    const char* const end = at + line.size();
-    for (;;) {
-        const char* stop = at;
-        while (stop != end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        if (stop != at && *at == '.')
-            out += '.';
-        out.append(at, stop - at);
-        out += "\r\n";
-        if (stop == end)
-            return;
-        at = stop + 1;
-        if (*stop == '\r' && at != end && *at == '\n')
-            ++at;
-        if (at == end)
-            return;
-    }
 }
 
 bool isValidDomainName(const QString& name)
@@ -196,6 +176,8 @@ void SmtpClient::send(const MailMessage& message)
 {
     checkSettings(message);
     m_credentialsAccepted = false;
+    // Read through before connecting: the server need not wait for it.
+    const MailBodyForm body = mailBodyForm(message.body);
     const QString subject = effectiveSubject(message.subject);
     status(QStringLiteral("  Sending Message: ") + subject);
     status(QStringLiteral("Connecting to ") + m_server.host);
@@ -217,11 +199,12 @@ void SmtpClient::send(const MailMessage& message)
         expectReply(connection, 220, m_server.replyLimit);
         const QByteArray localName =
             heloName(QHostInfo::localHostName(), connection.localAddress()).toLocal8Bit();
+        SmtpCapabilities offered;
         if (m_server.security == SmtpSecurity::None) {
             command(connection, "HELO " + localName, 250, m_server.replyLimit);
             status(QStringLiteral("Connected"));
         } else {
-            SmtpCapabilities offered = extendedHello(connection, localName, m_server.replyLimit);
+            offered = extendedHello(connection, localName, m_server.replyLimit);
             status(QStringLiteral("Connected"));
             if (m_server.security == SmtpSecurity::StartTls) {
                 // Never on in plain text: a server that does not offer TLS
@@ -240,8 +223,12 @@ void SmtpClient::send(const MailMessage& message)
         }
         command(connection, "RSET", 250, m_server.replyLimit);
         status(QStringLiteral("    Successful Reset"));
-        command(connection, "MAIL FROM:<" + mailAddressOf(message.from).toLocal8Bit() + '>', 250,
-                m_server.replyLimit);
+        // 8-bit text is announced where the server takes it (RFC 6152); a
+        // plain-text HELO server hears nothing of it, as it always has.
+        QByteArray sender = "MAIL FROM:<" + mailAddressOf(message.from).toLocal8Bit() + '>';
+        if (body.eightBit() && offered.offers("8BITMIME"))
+            sender += " BODY=8BITMIME";
+        command(connection, sender, 250, m_server.replyLimit);
         for (const QString& recipient : message.recipients) {
             command(connection, "RCPT TO:<" + mailAddressOf(recipient).toLocal8Bit() + '>', 250,
                     m_server.replyLimit);
@@ -250,11 +237,12 @@ void SmtpClient::send(const MailMessage& message)
         command(connection, "DATA", 354, m_server.replyLimit);
         status(QStringLiteral("    SMTP is ready for message"));
 
-        QByteArray chunk = headerLines(message, currentDateTime());
+        QByteArray chunk = headerLines(message, currentDateTime(),
+                                       newMessageId(message.from, m_server.host), body);
         chunk += "\r\n";
         chunk.reserve(ChunkSize + 1024);
         for (const QByteArray& line : message.body) {
-            appendBodyLine(chunk, line);
+            appendDataLines(chunk, line, body);
             if (chunk.size() >= ChunkSize) {
                 connection.write(chunk);
                 chunk.resize(0);

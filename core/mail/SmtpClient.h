@@ -70,10 +70,12 @@ public:
     //   body ["    Waiting for acceptance"], "." 250 ["    Message accepted"],
     //   QUIT without waiting for its reply ["Disconnecting"]
     //   ["Disconnected"].
-    // Addresses are taken with mailAddressOf. Body lines are split again at
-    // CR LF, LF and a lone CR, each piece sent with CR LF, and a piece that
-    // begins with "." gets one more in front. User and password go out in
-    // UTF-8, base64-encoded.
+    // Addresses are taken with mailAddressOf. The header lines are those of
+    // headerLines() with a new Message-ID (newMessageId with the host), the
+    // body goes in its mailBodyForm() as appendDataLines() gives it, and
+    // where that is 8-bit and the (last) EHLO reply offers 8BITMIME, MAIL
+    // FROM carries " BODY=8BITMIME". User and password go out in UTF-8,
+    // base64-encoded.
     // Throws UserError: the checks' messages; the resolver's or socket's
     // message; "The mail server <host> could not be reached in time"; "The
     // mail server did not answer in time" when a reply, a TLS handshake or
@@ -84,8 +86,9 @@ public:
     // server's reply line (the last line of a multi-line reply, cut to 512
     // bytes), as CredentialsRefused when it is a 5xx reply to the user name
     // or password; for a reply that breaks the protocol (see SmtpReply), its
-    // first line when its lines carry different codes, or else the malformed
-    // line. A failure after connecting closes the connection and still
+    // first line when its lines carry different codes or go beyond the
+    // bounds of a reply, or else the malformed line (each cut to 512 bytes).
+    // A failure after connecting closes the connection and still
     // reports "Disconnecting" and "Disconnected".
     void send(const MailMessage& message);
 

@@ -254,17 +254,20 @@ QByteArray SmtpConnection::readLine(QDeadlineTimer deadline)
     for (;;) {
         while (m_socket.bytesAvailable() > 0) {
             char buffer[1024];
-            const qint64 n = m_socket.readLine(buffer, sizeof buffer);
+            // Qt's readLine() takes one byte less than it is given, for a NUL.
+            const qint64 room = MaxLineLength - line.size();
+            const qint64 n = m_socket.readLine(buffer, std::min<qint64>(sizeof buffer, room + 1));
             if (n <= 0)
                 break;
             const bool ended = buffer[n - 1] == '\n';
-            const qint64 room = MaxLineLength - line.size();
-            line.append(buffer, qsizetype(std::min(ended ? n - 1 : n, room)));
+            line.append(buffer, qsizetype(ended ? n - 1 : n));
             if (ended) {
                 if (line.endsWith('\r'))
                     line.chop(1);
                 return line;
             }
+            if (line.size() >= MaxLineLength)
+                return line;
         }
         if (!m_socket.waitForReadyRead(remainingMs(deadline)))
             failWaiting(deadline);

@@ -21,9 +21,10 @@ namespace quillery {
 // connection is closed with the object.
 class SmtpConnection {
 public:
-    // The longest reply line kept; the rest of a longer line is read and
-    // dropped.
-    static constexpr qsizetype MaxLineLength = 512;
+    // The longest piece of a line that readLine() returns at once; a longer
+    // line comes in pieces of this size, so that a reader that bounds its
+    // replies never waits for the end of a line that does not end.
+    static constexpr qsizetype MaxLineLength = 64 * 1024;
 
     SmtpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds stallLimit);
     ~SmtpConnection();
@@ -64,7 +65,8 @@ public:
     void flush();
 
     // The next line the server sends, without its line end (LF, or CR LF),
-    // cut to MaxLineLength bytes. Throws UserError with the socket's message
+    // or the next MaxLineLength bytes of a longer line (its line end not yet
+    // come). Throws UserError with the socket's message
     // when the connection breaks first, or "The mail server did not answer in
     // time" when `deadline` runs out.
     [[nodiscard]] QByteArray readLine(QDeadlineTimer deadline);

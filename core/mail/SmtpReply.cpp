@@ -16,6 +16,14 @@ SmtpReply::Status SmtpReply::addLine(QByteArrayView line)
     if (m_status != Status::Incomplete)
         return m_status;
 
+    ++m_lines;
+    m_bytes += line.size() + 2;
+    if (m_lines > MaxLines || m_bytes > MaxBytes) {
+        // What the server meant to say, if anything, stands at the start.
+        m_shownLine = m_firstLine.isNull() ? line.toByteArray() : m_firstLine;
+        return m_status = Status::ProtocolError;
+    }
+
     const bool wellFormed = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) &&
                             isDigit(line[2]) &&
                             (line.size() == 3 || line[3] == ' ' || line[3] == '-');

@@ -11,6 +11,10 @@ namespace quillery {
 // lines of one reply carry the same code. A line of any other shape, or a
 // line whose code differs from the first line's, makes the reply a protocol
 // error: the mail server cannot be trusted to have meant either code.
+// A reply is bounded: more than MaxLines lines, or lines of more than
+// MaxBytes in all (each counted with a line end of two bytes), make it a
+// protocol error too, so that a server that never ends a reply cannot make
+// us hold it.
 //
 // Feed it with addLine() until the status is no longer Incomplete. Lines
 // given after that change nothing. Any bytes are accepted; nothing throws.
@@ -19,8 +23,11 @@ public:
     enum class Status {
         Incomplete,    // more lines belong to this reply
         Complete,      // the last line has come; code() holds the reply's code
-        ProtocolError, // a malformed line, or lines with different codes
+        ProtocolError, // a malformed line, lines with different codes, or too many
     };
+
+    static constexpr qsizetype MaxLines = 1000;
+    static constexpr qsizetype MaxBytes = 64 * 1024;
 
     // Takes the next line of the reply, without its line end, and returns
     // the status after it.
@@ -33,13 +40,16 @@ public:
     [[nodiscard]] int code() const { return m_status == Status::Complete ? m_code : 0; }
 
     // The line that tells the user what the server said: once Complete, the
-    // last line; for lines with different codes, the first line; for a
-    // malformed line, that line (which may be empty). Empty while Incomplete.
+    // last line; for lines with different codes, and for a reply beyond the
+    // bounds, the first line; for a malformed line, that line (which may be
+    // empty). Empty while Incomplete.
     [[nodiscard]] const QByteArray& shownLine() const { return m_shownLine; }
 
 private:
     Status m_status = Status::Incomplete;
     int m_code = 0;
+    qsizetype m_lines = 0;
+    qsizetype m_bytes = 0;
     QByteArray m_firstLine;
     QByteArray m_shownLine;
 };

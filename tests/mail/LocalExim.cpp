@@ -285,9 +285,16 @@ QByteArray messageHeader(const QByteArray& stored, const QByteArray& name)
 {
     const qsizetype end = stored.indexOf("\n\n");
     const QByteArray prefix = name.toLower() + ": ";
-    for (const QByteArray& line : stored.left(end < 0 ? stored.size() : end).split('\n')) {
-        if (line.toLower().startsWith(prefix))
-            return line.mid(prefix.size());
+    const QByteArrayList lines = stored.left(end < 0 ? stored.size() : end).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].toLower().startsWith(prefix))
+            continue;
+        // A folded field goes on in the lines that begin with a blank.
+        QByteArray value = lines[i].mid(prefix.size());
+        while (i + 1 < lines.size() &&
+               (lines[i + 1].startsWith(' ') || lines[i + 1].startsWith('\t')))
+            value += lines[++i];
+        return value;
     }
     return {};
 }

@@ -75,7 +75,8 @@ private:
                                            const QByteArrayList& fileLines);
 // The body of a stored message: what follows its first empty line.
 [[nodiscard]] QByteArray messageBody(const QByteArray& stored);
-// The value of header `name` of a stored message; empty when absent.
+// The value of header `name` of a stored message, unfolded; empty when
+// absent.
 [[nodiscard]] QByteArray messageHeader(const QByteArray& stored, const QByteArray& name);
 
 } // namespace quillery::test

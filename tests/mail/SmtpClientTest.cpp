@@ -1,5 +1,6 @@
 #include "SmtpClient.h"
 #include "Clock.h"
+#include "MimeDecoding.h"
 #include "QtPrinters.h"
 #include "ScriptedSmtpPeer.h"
 #include "SmtpScripts.h"
@@ -8,6 +9,7 @@
 #include "UserError.h"
 
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -78,9 +80,34 @@ QByteArray helo()
            "\r\n";
 }
 
+// `received` with its one Message-ID header, of a random part and
+// `domain`, written as "Message-ID: <...>"; unchanged when there is no such
+// header or more than one.
+QByteArray withMessageIdHidden(const QByteArray& received, const QString& domain)
+{
+    const QRegularExpression id(QStringLiteral("\r\nMessage-ID: <[0-9a-f]{32}@%1>\r\n")
+                                    .arg(QRegularExpression::escape(domain)));
+    QString text = QString::fromLatin1(received);
+    if (text.count(id) != 1)
+        return received;
+    text.replace(id, QStringLiteral("\r\nMessage-ID: <...>\r\n"));
+    return text.toLatin1();
+}
 
-// A message of 1000 lines of 999 bytes, for servers that read at a pace.
-const QByteArray LongLine(999, 'm');
+// What went between DATA and the final ".": header lines, an empty line,
+// the body, with the lines as they went on the wire.
+QByteArray dataOf(const QByteArray& received)
+{
+    const qsizetype start = received.indexOf("\r\nDATA\r\n");
+    const qsizetype end = received.indexOf("\r\n.\r\n", start);
+    if (start < 0 || end < 0)
+        return {};
+    return received.mid(start + 8, end + 2 - start - 8);
+}
+
+// A message of 1000 lines of 998 bytes (the longest a message may hold, so
+// that they go as they stand), for servers that read at a pace.
+const QByteArray LongLine(998, 'm');
 MailMessage longMessage()
 {
     MailMessage message = plainMessage();
@@ -136,6 +163,8 @@ TEST(SmtpClient, GoldenDialogue)
     const Outcome outcome = sendTo(peer, message);
 
     EXPECT_EQ(outcome.error, QString());
+    // The 8-bit line is not valid UTF-8: the minutes file's rule makes the
+    // body Windows-1252. A plain-text HELO server hears nothing of 8BITMIME.
     const QByteArray expected = helo() +
                                 "RSET\r\n"
                                 "MAIL FROM:<keeper@harnock.example>\r\n"
@@ -146,7 +175,10 @@ TEST(SmtpClient, GoldenDialogue)
                                 "From: Minutes Keeper <keeper@harnock.example>\r\n"
                                 "Subject: Daily minutes\r\n"
                                 "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
-                                "Content-Type: text/plain\r\n"
+                                "Message-ID: <...>\r\n"
+                                "MIME-Version: 1.0\r\n"
+                                "Content-Type: text/plain; charset=windows-1252\r\n"
+                                "Content-Transfer-Encoding: 8bit\r\n"
                                 "To: ann@a.example (Ann),Bob <bob@b.example>,carl@c.example\r\n"
                                 "\r\n"
                                 "First line\r\n"
@@ -168,7 +200,9 @@ TEST(SmtpClient, GoldenDialogue)
                                 "last\r\n"
                                 ".\r\n"
                                 "QUIT\r\n";
-    EXPECT_EQ(outcome.peer.received.toStdString(), expected.toStdString());
+    EXPECT_EQ(
+        withMessageIdHidden(outcome.peer.received, QStringLiteral("harnock.example")).toStdString(),
+        expected.toStdString());
     EXPECT_TRUE(outcome.peer.clientClosed);
     EXPECT_EQ(outcome.progress, QStringList({
                                     QStringLiteral("  Sending Message: Daily minutes"),
@@ -452,10 +486,6 @@ TEST(SmtpClient, ASilentServerEndsTheSendAfterTheReplyLimit)
          {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"), Peer::send("250 ok\r\n"),
           Peer::send("250 ok\r\n"), Peer::send("354 go\r\n"), Peer::silent()}},
         {"half a reply line", Peer::send("220 half a line without its end"), {}},
-        {"a reply line that never ends", Peer::send("220 " + QByteArray(1 << 20, 'x')), {}},
-        {"a multi-line reply that never ends",
-         Peer::send(QByteArray("220-more to come\r\n").repeated(20000)),
-         {}},
     };
     for (const auto& c : cases) {
         Peer peer(c.greeting, c.replies);
@@ -478,6 +508,109 @@ TEST(SmtpClient, AnOverLongReplyThatIsAcceptedKeepsTheDialogueInStep)
     const Outcome outcome = sendTo(peer, plainMessage());
     EXPECT_EQ(outcome.error, QString());
     EXPECT_TRUE(outcome.progress.contains(QStringLiteral("    Message accepted")));
+}
+
+// A reply of more than 1,000 lines or 64 KiB ends the send as a protocol
+// error with its first line, at once, whatever the time limit: a server
+// that never ends its reply cannot make the editor hold it.
+TEST(SmtpClient, AReplyBeyondItsBoundsEndsTheSendWithItsFirstLine)
+{
+    // 64 lines of 1,024 bytes with their CR LF are 64 KiB.
+    const QByteArray kilobyteLine = "220-" + QByteArray(1018, 'k') + "\r\n";
+    const QByteArray lastKilobyteLine = "220 " + QByteArray(1018, 'k') + "\r\n";
+    const QByteArray oneThousandLines = QByteArray("220-x\r\n").repeated(999) + "220 x\r\n";
+    const QByteArray sixtyFourKilobytes = kilobyteLine.repeated(63) + lastKilobyteLine;
+    const struct {
+        const char* name;
+        SmtpSecurity security;
+        Peer::Move greeting;
+        std::vector<Peer::Move> replies;
+        QString error; // empty: the message is sent
+    } cases[] = {
+        {"a greeting of 1,000 lines",
+         SmtpSecurity::None,
+         Peer::send(oneThousandLines),
+         acceptingReplies(),
+         {}},
+        {"a greeting of 1,001 lines", SmtpSecurity::None,
+         Peer::send("220-first\r\n" + oneThousandLines), acceptingReplies(),
+         QStringLiteral("220-first")},
+        {"a greeting of 64 KiB",
+         SmtpSecurity::None,
+         Peer::send(sixtyFourKilobytes),
+         acceptingReplies(),
+         {}},
+        {"a greeting of 64 KiB and one byte", SmtpSecurity::None,
+         Peer::send(kilobyteLine.repeated(63) + "220 k" + lastKilobyteLine.mid(4)),
+         acceptingReplies(), QString::fromLatin1(kilobyteLine.left(512))},
+        {"a multi-line reply that never ends",
+         SmtpSecurity::None,
+         Peer::send(QByteArray("220-more to come\r\n").repeated(20000)),
+         {},
+         QStringLiteral("220-more to come")},
+        {"a reply line that never ends, cut to 512 bytes",
+         SmtpSecurity::None,
+         Peer::send("220 " + QByteArray(1 << 20, 'x')),
+         {},
+         QString::fromLatin1("220 " + QByteArray(508, 'x'))},
+        {"an EHLO reply that never ends",
+         SmtpSecurity::StartTls,
+         Peer::send(Greeting),
+         {Peer::send("250-peer.test\r\n" + QByteArray("250-SIZE 0\r\n").repeated(20000))},
+         QStringLiteral("250-peer.test")},
+    };
+    for (const auto& c : cases) {
+        Peer peer(c.greeting, c.replies);
+        // A limit far beyond what the test takes: the bound, not the limit,
+        // ends the send.
+        const Outcome outcome =
+            sendWith(peer, plainMessage(), {5s, 60s}, std::nullopt,
+                     [&](SmtpClient& client) { client.setSecurity(c.security); });
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Message accepted")),
+                  c.error.isEmpty())
+            << c.name;
+        EXPECT_EQ(outcome.progress.last(), QStringLiteral("Disconnected")) << c.name;
+    }
+}
+
+// A line too long for the mail format, a 1,500-character paragraph typed
+// without Enter, and 40 recipients in one To field: every line that goes
+// into DATA is at most 998 octets, the body goes as quoted-printable and
+// decodes to exactly the lines given, dots and 8-bit bytes included.
+TEST(SmtpClient, LongLinesGoOutInLinesEveryRelayTakes)
+{
+    MailMessage message = plainMessage();
+    message.recipients.clear();
+    for (int i = 0; i < 40; ++i)
+        message.recipients.append(
+            QStringLiteral("Attendee %1 <attendee.%1@department%1.harnock.example>").arg(i));
+    const QByteArray paragraph =
+        QByteArray("Line 3 stopped twice; M\xfcller's = fix holds. ").repeated(36) + ' ';
+    ASSERT_GT(paragraph.size(), 1500);
+    message.body = {"Topics: Budget", '.' + paragraph, ".", "", "Last \xe9"};
+
+    Peer peer(Peer::send(Greeting), acceptingReplies(40));
+    const Outcome outcome = sendTo(peer, message);
+    ASSERT_EQ(outcome.error, QString());
+
+    const QByteArray data = dataOf(outcome.peer.received);
+    for (const QByteArray& line : test::crlfLines(data))
+        EXPECT_LE(line.size(), 998) << line.left(60).toStdString();
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    const QByteArray headers = data.left(headerEnd + 2);
+    EXPECT_TRUE(headers.contains("\r\nMIME-Version: 1.0\r\n"
+                                 "Content-Type: text/plain; charset=windows-1252\r\n"
+                                 "Content-Transfer-Encoding: quoted-printable\r\n"))
+        << headers.toStdString();
+    const qsizetype to = headers.indexOf("\r\nTo: ");
+    EXPECT_EQ(test::unfolded(headers.mid(to + 6, headers.size() - to - 8)),
+              message.recipients.join(QStringLiteral(", ")).toLatin1());
+
+    QByteArrayList unstuffed;
+    for (const QByteArray& line : test::crlfLines(data.mid(headerEnd + 4).chopped(2)))
+        unstuffed.append(line.startsWith('.') ? line.mid(1) : line);
+    EXPECT_EQ(test::decodeQuotedPrintable(unstuffed.join("\r\n")), message.body.join("\r\n"));
 }
 
 TEST(SmtpClient, AServerThatIsNotThereGivesTheSocketsMessage)
@@ -667,13 +800,16 @@ TEST_F(SmtpClientTls, GoldenDialogueWithStartTlsAndAuthPlain)
                              "From: keeper@harnock.example\r\n"
                              "Subject: Minutes Email\r\n"
                              "Date: Tue, 12 Mar 2002 08:15:02 +0100\r\n"
+                             "Message-ID: <...>\r\n"
                              "Content-Type: text/plain\r\n"
                              "To: ann@a.example\r\n"
                              "\r\n"
                              "Line one\r\n"
                              ".\r\n"
                              "QUIT\r\n";
-    EXPECT_EQ(outcome.peer.received.toStdString(), (plain + inTls).toStdString());
+    EXPECT_EQ(
+        withMessageIdHidden(outcome.peer.received, QStringLiteral("harnock.example")).toStdString(),
+        (plain + inTls).toStdString());
     EXPECT_EQ(outcome.peer.tlsFrom, plain.size());
     EXPECT_TRUE(outcome.peer.clientClosed);
     EXPECT_EQ(outcome.progress, QStringList({
@@ -980,4 +1116,48 @@ TEST_F(SmtpClientTls, AUserWithoutEncryptionIsRefusedBeforeConnecting)
     EXPECT_EQ(outcome.error, QStringLiteral("Authentication needs MailSecurity=starttls or tls"));
     EXPECT_FALSE(outcome.peer.connected);
     EXPECT_TRUE(outcome.progress.isEmpty());
+}
+
+// 8-bit text is announced with BODY=8BITMIME where the server offers it,
+// and only for a body that goes as 8-bit text.
+TEST_F(SmtpClientTls, EightBitTextIsAnnouncedWhereTheServerTakesIt)
+{
+    const QByteArray offers8Bit = "250-peer.test\r\n250-8BITMIME\r\n250 AUTH PLAIN\r\n";
+    const QByteArray offersNo8Bit = "250-peer.test\r\n250 AUTH PLAIN\r\n";
+    const struct {
+        const char* name;
+        QByteArray offered;
+        QByteArrayList body;
+        QByteArray mailFrom;
+    } cases[] = {
+        {"8-bit text to a server that takes it",
+         offers8Bit,
+         {"Gr\xc3\xbc\xc3\x9f"
+          "e"},
+         "MAIL FROM:<keeper@harnock.example> BODY=8BITMIME\r\n"},
+        {"8-bit text to a server that does not offer it",
+         offersNo8Bit,
+         {"Gr\xfc\xdf"
+          "e"},
+         "MAIL FROM:<keeper@harnock.example>\r\n"},
+        {"ASCII", offers8Bit, {"Line one"}, "MAIL FROM:<keeper@harnock.example>\r\n"},
+        {"quoted-printable",
+         offers8Bit,
+         {QByteArray("Gr\xfc\xdf"
+                     "e ")
+              .repeated(300)},
+         "MAIL FROM:<keeper@harnock.example>\r\n"},
+    };
+    for (const auto& c : cases) {
+        MailMessage message = plainMessage();
+        message.body = c.body;
+        Peer peer(Peer::send(Greeting),
+                  std::vector<Peer::Move>{Peer::send(c.offered), Peer::send(Authenticated)} +
+                      acceptingFromReset(),
+                  {}, tls(true));
+        const Outcome outcome = send(peer, SmtpSecurity::Tls, {}, {}, message);
+        EXPECT_EQ(outcome.error, QString()) << c.name;
+        EXPECT_TRUE(outcome.peer.received.contains("\r\nRSET\r\n" + c.mailFrom))
+            << c.name << ": " << outcome.peer.received.left(300).toStdString();
+    }
 }
