@@ -14,8 +14,13 @@ QByteArray commentBlock(const QStringList& lines, TextEncoding encoding)
     return block;
 }
 
-void appendCommentBlock(const QString& path, const QStringList& lines)
+void appendCommentBlock(const QString& path, const QStringList& comment)
 {
+    // Control characters pasted into the comment box (a tab, an escape, a
+    // Ctrl+letter) would show as empty boxes in every reader's view.
+    QStringList lines = comment;
+    for (QString& line : lines)
+        line.removeIf([](QChar c) { return c.unicode() < 0x20; });
     AppendFile file(path);
     QByteArray block = commentBlock(lines);
     // A comment of plain ASCII reads alike in either encoding; any other is

@@ -16,10 +16,12 @@ namespace quillery {
                                       TextEncoding encoding = TextEncoding::Utf8);
 
 // Appends commentBlock(lines) to the existing minutes file at `path` under an
-// exclusive lock (AppendFile), in the encoding of that file: the file is
-// never created, rewritten or shortened. Throws UserError with the file error message ("File not found",
-// "File access denied", "Disk full", ...) at the first failing step; what was
-// written before a failure while writing stays in the file.
+// exclusive lock (AppendFile), in the encoding of that file, with every
+// character below 32 left out of the lines, so that the block's own CR LF
+// are the only control characters it adds to the file. The file is
+// never created, rewritten or shortened. Throws UserError with the file error message ("File not
+// found", "File access denied", "Disk full", ...) at the first failing step; what was written
+// before a failure while writing stays in the file.
 void appendCommentBlock(const QString& path, const QStringList& lines);
 
 } // namespace quillery

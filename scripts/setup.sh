@@ -50,8 +50,9 @@ packages=(
   # applications menu entries with desktop-file-validate
   xdg-utils desktop-file-utils
   # the viewer's tests read printed PDF files back with pdftotext and type
-  # into the running viewer with xdotool
-  poppler-utils xdotool
+  # into the running viewer with xdotool; the end-to-end tests run the
+  # windows under openbox too, as under a user's window manager
+  poppler-utils xdotool openbox
   # scripts/fuzz.sh: clang and its libFuzzer runtime
   clang libclang-rt-14-dev
   # printing: Qt does not tell whether a print queue took a job, so the viewer

@@ -7,10 +7,14 @@
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
+
+#include <memory>
 
 using namespace quillery;
 
@@ -74,6 +78,76 @@ void TForm2::Button1Click()
     appendCommentBlock(m_mainForm.CurrentMinutesPath, displayedLines(*Memo1));
     accept();
     m_mainForm.RefreshPage1Click();
+}
+
+void TForm2::ShowModal()
+{
+    // A modal window shuts the others out as it is shown, before the window
+    // system has moved the keyboard to it: until then keys still go to the
+    // main window, where Qt would drop them. So the window starts modal to
+    // its own window alone (no window it belongs to, so it blocks none) and
+    // takes the keys that reach the others; once it has the keyboard, it
+    // belongs to the main window again and shuts it and the chooser out.
+    setWindowModality(Qt::WindowModal);
+    create();
+    windowHandle()->setTransientParent(nullptr);
+    m_takingKeys = true;
+    qApp->installEventFilter(this);
+    exec();
+    StopTakingKeys();
+}
+
+void TForm2::StopTakingKeys()
+{
+    if (!m_takingKeys)
+        return;
+    m_takingKeys = false;
+    qApp->removeEventFilter(this);
+    QWindow* own = windowHandle();
+    own->setTransientParent(m_mainForm.windowHandle());
+    // Qt settles which windows a modal window blocks when it is shown, and
+    // again for a window whose transient parent is set: setting each shown
+    // window's own again makes it settle that now.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window != own)
+            window->setTransientParent(window->transientParent());
+    }
+}
+
+bool TForm2::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        StopTakingKeys();
+    return QDialog::event(event);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!m_takingKeys || widget == nullptr || widget->window() == this)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const std::unique_ptr<QEvent> key(event->clone());
+        QCoreApplication::sendEvent(Memo1, key.get());
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        // The key goes to the box, not to the main window's menu.
+        event->accept();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        // The other windows are shut out already, as they will be once this
+        // one has the keyboard.
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
 }
 
 void TForm2::FormShow()

@@ -29,28 +29,43 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <optional>
 
 using namespace quillery;
 
 namespace {
 
-// The character that `key` types, or nothing for a key that types none.
-// Tab moves the focus. Alt with a letter belongs to the menu bar (with Ctrl
-// as well it is AltGr on Windows keyboards, which types). Delete and the
-// zero character (Ctrl+Space, Ctrl+2, Ctrl+@, Ctrl+`) come with a text but
-// type nothing: a zero would even end the minutes file for every reader.
-QString typedCharacter(const QKeyEvent& key)
+// What a comment that `key` starts begins with, or nothing for a key that
+// starts none. Tab moves the focus. Alt with a letter belongs to the menu bar
+// (with Ctrl as well it is AltGr on Windows keyboards, which types). Delete
+// and the zero character (Ctrl+Space, Ctrl+2, Ctrl+@, Ctrl+`) come with a
+// text but type nothing: a zero would even end the minutes file for every
+// reader. The other control characters (Backspace, Escape, Ctrl with a
+// letter) start an empty comment: the file holds text and line ends only.
+// Enter starts the comment with its line break.
+std::optional<QString> commentStart(const QKeyEvent& key)
 {
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
-        return {};
+        return std::nullopt;
     const Qt::KeyboardModifiers modifiers = key.modifiers();
     if (modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier))
-        return {};
+        return std::nullopt;
+    // Ctrl+Insert types nothing but is the view's other copy key; without a
+    // selection to copy it starts a comment as Ctrl+C does.
+    if (key.matches(QKeySequence::Copy))
+        return QString();
     const QString text = key.text();
-    if (text == QChar(u'\0') || text == QChar(u'\x7f'))
-        return {};
+    if (text.isEmpty() || text == QChar(u'\0') || text == QChar(u'\x7f'))
+        return std::nullopt;
+    if (text == QChar(u'\r') || text == QChar(u'\n'))
+        return text;
+    if (text.front().unicode() < 0x20)
+        return QString();
     return text;
 }
 
@@ -82,6 +97,12 @@ TForm1::TForm1(QWidget* parent)
     // The client area has the designed size and the window follows it: it
     // cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The chooser, shown in FormCreate, makes this window's native window
+    // before it is shown. Settled to its final size first, it keeps its
+    // designed place as that of its frame; a size that changed only at the
+    // first show would make Qt place the client area there instead, and a
+    // window manager would put the title bar above the screen.
+    layout()->activate();
     ConnectEvents();
     FormCreate();
 }
@@ -168,6 +189,28 @@ void TForm1::FormCreate()
     Form3->Button1->setFocus();
 }
 
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The chooser was shown first, while this window was made; a window
+    // manager then puts this window, which comes up after it, in front of it
+    // and gives it the keyboard, so that Enter meant for "OK" would start a
+    // comment. Once this window is on the screen, the chooser comes to the
+    // front with the keyboard. Not on a show after being minimized.
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        QMetaObject::invokeMethod(this, &TForm1::BringChooserToFront, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::BringChooserToFront()
+{
+    if (!Form3->isVisible())
+        return;
+    Form3->raise();
+    Form3->activateWindow();
+}
+
 void TForm1::ShowText(const QByteArray& bytes)
 {
     // The text goes into the view in one edit, piece by piece, so that a big
@@ -216,7 +259,7 @@ void TForm1::ShowCommentWindow(const QString& start)
         Form2->Memo1->setPlainText(start);
         Form2->Memo1->moveCursor(QTextCursor::End);
     }
-    Form2->exec();
+    Form2->ShowModal();
 }
 
 void TForm1::Button1Click()
@@ -294,12 +337,35 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // The view's context menu offers Copy for a selection; its keys do
+        // that too.
+        if (key.matches(QKeySequence::Copy) && Memo1->textCursor().hasSelection()) {
+            Memo1->copy();
+            return true;
+        }
+        // Ctrl+End and Ctrl+Home go to the end and the start of the view, as
+        // End and Home do; the read-only view itself moves only for those.
+        if (key.modifiers() == Qt::ControlModifier &&
+            (key.key() == Qt::Key_End || key.key() == Qt::Key_Home)) {
+            Memo1->verticalScrollBar()->triggerAction(key.key() == Qt::Key_End
+                                                          ? QAbstractSlider::SliderToMaximum
+                                                          : QAbstractSlider::SliderToMinimum);
+            return true;
+        }
+        // Only a key typed into the view starts a comment, not the repeats
+        // of one held down since before the view had the keyboard: Enter
+        // held a moment on the chooser's "OK" repeats while a big file is
+        // read, and the repeats would reach the view once it shows. A key
+        // held in the view repeats into the comment box, which has the
+        // keyboard by then.
+        if (key.isAutoRepeat())
+            return true;
         // Keys that type a character, printable or control, start a comment;
         // the others go on as in any window (arrows and page keys move
         // through the view).
-        const QString typed = typedCharacter(*static_cast<QKeyEvent*>(event));
-        if (!typed.isEmpty()) {
-            runHandler([this, typed] { Memo1KeyPress(typed); });
+        if (const std::optional<QString> start = commentStart(key)) {
+            runHandler([this, typed = *start] { Memo1KeyPress(typed); });
             return true;
         }
     }

@@ -70,6 +70,7 @@ public:
     void PrintView(QPrinter& printer);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,9 +82,11 @@ private:
     void FormClose();
 
     void ShowText(const QByteArray& bytes);
+    void BringChooserToFront();
     void ShowCommentWindow(const QString& start);
     [[nodiscard]] bool isMenuShortcut(const QKeyEvent& key) const;
 
     // The printer of the last print, so that the dialog offers the last choice.
     std::unique_ptr<QPrinter> m_printer;
+    bool m_shownOnce = false;
 };

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "ChildProgram.h"
+#include "TempDir.h"
 #include "XSession.h"
 
 #include <QDate>
@@ -80,12 +80,14 @@ const QByteArray EditorsMinutes = "Meeting Minutes for Harnock\r\n"
                                   "Comments/Suggetions/Opinions\r\n"
                                   "============================\r\n";
 
-// The user at the keyboard and the mouse: xdotool on the private server. No window
-// manager runs there, so a window gets the keyboard by being focused.
+// The user at the keyboard and the mouse: xdotool on the private server.
+// Without a window manager a window gets the keyboard by being focused;
+// with one, by being activated, as a click on it does.
 class UserInput {
 public:
     explicit UserInput(const XSession& session)
         : m_environment(environmentOn(session))
+        , m_activate(session.hasWindowManager())
     {
     }
 
@@ -96,21 +98,23 @@ public:
 
     bool focus(XSession::WindowId window) const
     {
-        return run(
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+        return run({m_activate ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
+                    QStringLiteral("--sync"), QString::number(window)});
     }
     bool key(const QString& name) const { return run({QStringLiteral("key"), name}); }
-    // A click of the left button at `at` in `window`.
-    bool click(XSession::WindowId window, QPoint at) const
+    // A click of the left button at `at` in `window`; two for a double click.
+    bool click(XSession::WindowId window, QPoint at, int clicks = 1) const
     {
         return run({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                     QStringLiteral("--window"), QString::number(window), QString::number(at.x()),
-                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                    QString::number(clicks), QStringLiteral("1")});
     }
-    bool type(const QString& characters) const
+    // Types `characters` with `delayMs` between the keys.
+    bool type(const QString& characters, int delayMs = 20) const
     {
-        return run(
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), characters});
+        return run({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs),
+                    characters});
     }
 
 private:
@@ -124,6 +128,7 @@ private:
     }
 
     QProcessEnvironment m_environment;
+    bool m_activate;
 };
 
 // Waits until `condition` holds or the viewer exits or the time is up.
@@ -159,73 +164,143 @@ QString titles(const XSession& session)
     return seen.join(QStringLiteral(" | "));
 }
 
+bool isMainTitle(const QString& title)
+{
+    return title.startsWith(MainTitleLead) && title.size() > MainTitleLead.size();
+}
+
+bool isChooserTitle(const QString& title)
+{
+    return title == ChooserTitle;
+}
+
+bool isCommentTitle(const QString& title)
+{
+    return title == CommentTitle;
+}
+
+// How the reader makes the first choice in the chooser.
+enum class FirstChoice {
+    // Focuses the chooser and presses Space on its focused "OK".
+    FocusAndSpace,
+    // Presses Enter without focusing anything: the chooser is in front with
+    // the keyboard from the start, and Enter presses its "OK".
+    EnterAtOnce,
+};
+
+// The installed viewer, copied into `folder` as `program`, running on the
+// session's screen with its main window and chooser up.
+class RunningViewer {
+public:
+    RunningViewer(const XSession& session, const QString& program, const QString& folder)
+        : m_session(session)
+        , m_user(session)
+        , m_viewer(program, folder, environmentOn(session))
+    {
+    }
+
+    // Waits for the main window and the chooser; false (with a failure
+    // reported) when they do not come.
+    void waitForWindows()
+    {
+        ASSERT_TRUE(m_viewer.process().waitForStarted(ms(ProgramStartTimeout)))
+            << text(m_viewer.process().errorString());
+        ASSERT_TRUE(waitFor(m_viewer.process(), WindowTimeout,
+                            [&] {
+                                main = windowTitled(m_session, isMainTitle);
+                                chooser = windowTitled(m_session, isChooserTitle);
+                                return main && chooser;
+                            }))
+            << "windows on the screen: [" << text(titles(m_session)) << "]; output: " << output();
+    }
+
+    // "Today" (selected at start) through "OK".
+    void chooseToday(FirstChoice way)
+    {
+        if (way == FirstChoice::FocusAndSpace) {
+            ASSERT_TRUE(m_user.focus(chooser->id));
+            ASSERT_TRUE(m_user.key(QStringLiteral("space")));
+        } else {
+            ASSERT_TRUE(waitFor(m_viewer.process(), WindowTimeout,
+                                [&] { return m_session.focusedWindow() == chooser->id; }))
+                << "the chooser does not have the keyboard; window " << m_session.focusedWindow()
+                << " has it, the main window is " << main->id;
+            ASSERT_TRUE(m_user.key(QStringLiteral("Return")));
+        }
+        ASSERT_TRUE(waitFor(m_viewer.process(), WindowTimeout,
+                            [&] { return !windowTitled(m_session, isChooserTitle); }))
+            << "the chooser stayed open; windows: [" << text(titles(m_session)) << "]";
+    }
+
+    // Types `typed` into the view, the first character opening the comment
+    // window, then "Done" through Tab and Space.
+    void comment(const QString& typed, int delayMs = 20)
+    {
+        ASSERT_FALSE(windowTitled(m_session, isCommentTitle))
+            << "a comment window opened before anything was typed into the view";
+        ASSERT_TRUE(m_user.focus(main->id));
+        ASSERT_TRUE(m_user.type(typed, delayMs));
+        std::optional<XSession::TopLevelWindow> box;
+        ASSERT_TRUE(waitFor(m_viewer.process(), WindowTimeout,
+                            [&] {
+                                box = windowTitled(m_session, isCommentTitle);
+                                return box && m_session.focusedWindow() == box->id;
+                            }))
+            << "no comment window with the keyboard; windows: [" << text(titles(m_session))
+            << "]; output: " << output();
+        ASSERT_TRUE(m_user.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(m_user.key(QStringLiteral("space")));
+        ASSERT_TRUE(waitFor(m_viewer.process(), WindowTimeout,
+                            [&] { return !windowTitled(m_session, isCommentTitle); }))
+            << "the comment window stayed open; output: " << output();
+    }
+
+    // The close box of the main window ends the program.
+    void close()
+    {
+        ASSERT_TRUE(m_session.requestClose(main->id));
+        ASSERT_TRUE(m_viewer.process().waitForFinished(ms(ExitTimeout)))
+            << "the viewer did not exit after its window was closed; output: " << output();
+        EXPECT_EQ(QProcess::NormalExit, m_viewer.process().exitStatus()) << output();
+        EXPECT_EQ(0, m_viewer.process().exitCode()) << output();
+    }
+
+    [[nodiscard]] std::string output() { return m_viewer.output(); }
+    [[nodiscard]] QProcess& process() { return m_viewer.process(); }
+    [[nodiscard]] const UserInput& user() const { return m_user; }
+
+    std::optional<XSession::TopLevelWindow> main;
+    std::optional<XSession::TopLevelWindow> chooser;
+
+private:
+    const XSession& m_session;
+    UserInput m_user;
+    ChildProgram m_viewer;
+};
+
 // The reader's part: the installed viewer, copied into `folder` as
 // `program`, starts on the session's screen; "Today" in its chooser loads
 // today's file, a character typed into the view opens the comment window,
 // "Done" appends the comment, and the close box ends the program.
-void commentThroughTheViewer(const XSession& session, const QString& program, const QString& folder)
+void commentThroughTheViewer(const XSession& session, const QString& program, const QString& folder,
+                             FirstChoice way = FirstChoice::FocusAndSpace)
 {
-    const UserInput user(session);
-    ChildProgram viewer(program, folder, environmentOn(session));
-    ASSERT_TRUE(viewer.process().waitForStarted(ms(ProgramStartTimeout)))
-        << "cannot start " << text(program) << ": " << text(viewer.process().errorString());
-
-    std::optional<XSession::TopLevelWindow> main;
-    std::optional<XSession::TopLevelWindow> chooser;
-    ASSERT_TRUE(waitFor(
-        viewer.process(), WindowTimeout,
-        [&] {
-            main = windowTitled(session, [](const QString& t) {
-                return t.startsWith(MainTitleLead) && t.size() > MainTitleLead.size();
-            });
-            chooser = windowTitled(session, [](const QString& t) { return t == ChooserTitle; });
-            return main && chooser;
-        }))
-        << "windows on the screen: [" << text(titles(session)) << "]; output: " << viewer.output();
-
-    // "OK" has the focus in the chooser, with "Today" selected.
-    ASSERT_TRUE(user.focus(chooser->id));
-    ASSERT_TRUE(user.key(QStringLiteral("space")));
-    ASSERT_TRUE(waitFor(
-        viewer.process(), WindowTimeout,
-        [&] { return !windowTitled(session, [](const QString& t) { return t == ChooserTitle; }); }))
-        << "the chooser stayed open; windows: [" << text(titles(session)) << "]";
-
-    // Typing into the view starts the comment with that character.
-    ASSERT_TRUE(user.focus(main->id));
-    ASSERT_TRUE(user.type(QStringLiteral("P")));
-    std::optional<XSession::TopLevelWindow> comment;
-    ASSERT_TRUE(waitFor(viewer.process(), WindowTimeout,
-                        [&] {
-                            comment = windowTitled(
-                                session, [](const QString& t) { return t == CommentTitle; });
-                            return comment.has_value();
-                        }))
-        << "no comment window; windows: [" << text(titles(session))
-        << "]; output: " << viewer.output();
-    ASSERT_TRUE(user.focus(comment->id));
-    ASSERT_TRUE(user.type(QStringLiteral("lease check press 2.")));
-    ASSERT_TRUE(user.key(QStringLiteral("Tab")));
-    ASSERT_TRUE(user.key(QStringLiteral("space")));
-    ASSERT_TRUE(waitFor(
-        viewer.process(), WindowTimeout,
-        [&] { return !windowTitled(session, [](const QString& t) { return t == CommentTitle; }); }))
-        << "the comment window stayed open; output: " << viewer.output();
-
-    ASSERT_TRUE(session.requestClose(main->id));
-    ASSERT_TRUE(viewer.process().waitForFinished(ms(ExitTimeout)))
-        << "the viewer did not exit after its window was closed; output: " << viewer.output();
-    EXPECT_EQ(QProcess::NormalExit, viewer.process().exitStatus()) << viewer.output();
-    EXPECT_EQ(0, viewer.process().exitCode()) << viewer.output();
+    RunningViewer viewer(session, program, folder);
+    ASSERT_NO_FATAL_FAILURE(viewer.waitForWindows());
+    ASSERT_NO_FATAL_FAILURE(viewer.chooseToday(way));
+    ASSERT_NO_FATAL_FAILURE(viewer.comment(QStringLiteral("Please check press 2.")));
+    ASSERT_NO_FATAL_FAILURE(viewer.close());
 }
 
 // What the tests need, or the reason to skip.
-std::optional<std::string> missingTools()
+std::optional<std::string> missingTools(XSession::WindowManager manager)
 {
     if (!XSession::serverInstalled())
         return "Xvfb is not installed; this test needs it to give the programs a screen";
     if (!UserInput::installed())
         return "xdotool is not installed; this test needs it to type into the programs";
+    if (!XSession::windowManagerInstalled(manager))
+        return "openbox is not installed; this test needs it to run under a window manager";
     return std::nullopt;
 }
 
@@ -239,18 +314,22 @@ QString todaysName()
     return QDate::currentDate().toString(QStringLiteral("MMddyy")) + QStringLiteral(".mnt");
 }
 
+// Each test runs on a bare X server and under a window manager, which frames,
+// stacks and focuses the windows itself.
+class ViewerEndToEnd : public ::testing::TestWithParam<XSession::WindowManager> {};
+
 } // namespace
 
 // A file in the editor's layout lies in the viewer's folder; the viewer
 // appends a comment to it. The file then holds its bytes followed by exactly
 // the comment block, and the viewer leaves no other file behind.
-TEST(ViewerEndToEnd, AReaderAppendsACommentToTodaysMinutes)
+TEST_P(ViewerEndToEnd, AReaderAppendsACommentToTodaysMinutes)
 {
     const QString installed = installedProgram(ViewerName);
     ASSERT_TRUE(QFileInfo(installed).isExecutable())
         << "no installed viewer at " << text(installed)
         << "; run cmake --install <build folder> before the tests";
-    if (const auto missing = missingTools())
+    if (const auto missing = missingTools(GetParam()))
         GTEST_SKIP() << *missing;
 
     // The viewer lists the folder it lies in: a private copy beside the file.
@@ -259,7 +338,7 @@ TEST(ViewerEndToEnd, AReaderAppendsACommentToTodaysMinutes)
     ASSERT_TRUE(QFile::copy(installed, program));
     const QString minutes = folder.write(todaysName(), EditorsMinutes);
 
-    const XSession session(ServerStartTimeout);
+    const XSession session(ServerStartTimeout, GetParam());
     ASSERT_TRUE(session.isOpen()) << text(session.error());
     commentThroughTheViewer(session, program, folder.path());
     if (HasFatalFailure())
@@ -274,7 +353,7 @@ TEST(ViewerEndToEnd, AReaderAppendsACommentToTodaysMinutes)
 // The two programs installed side by side: the keeper's "Quit/Save" writes
 // the day's file, a reader comments on it in the viewer, and the file holds
 // the editor's bytes followed by exactly the comment block.
-TEST(ViewerEndToEnd, AReaderCommentsOnTheMinutesTheEditorWrote)
+TEST_P(ViewerEndToEnd, AReaderCommentsOnTheMinutesTheEditorWrote)
 {
     const QString installedEditor = installedProgram(EditorName);
     const QString installedViewer = installedProgram(ViewerName);
@@ -282,7 +361,7 @@ TEST(ViewerEndToEnd, AReaderCommentsOnTheMinutesTheEditorWrote)
         ASSERT_TRUE(QFileInfo(installed).isExecutable())
             << "no installed program at " << text(installed)
             << "; run cmake --install <build folder> before the tests";
-    if (const auto missing = missingTools())
+    if (const auto missing = missingTools(GetParam()))
         GTEST_SKIP() << *missing;
 
     const TempDir folder;
@@ -293,7 +372,7 @@ TEST(ViewerEndToEnd, AReaderCommentsOnTheMinutesTheEditorWrote)
     // No automatic e-mail: the save writes the file and nothing leaves the machine.
     folder.write(EditorSettingsName, "[Options]\r\nAutoEmail=false\r\n");
 
-    const XSession session(ServerStartTimeout);
+    const XSession session(ServerStartTimeout, GetParam());
     ASSERT_TRUE(session.isOpen()) << text(session.error());
 
     {
@@ -330,3 +409,110 @@ TEST(ViewerEndToEnd, AReaderCommentsOnTheMinutesTheEditorWrote)
     EXPECT_EQ(quillery::test::readBytes(folder.file(todaysName())).toStdString(),
               (written + "\r\nPlease check press 2.\r\n").toStdString());
 }
+
+// Right after a start, before the comment window has ever been shown: the
+// characters typed after the first one, while the window comes up, all reach
+// the comment in order, in every one of several fresh starts.
+TEST_P(ViewerEndToEnd, EveryKeyTypedWhileTheCommentWindowOpensReachesTheComment)
+{
+    const QString installed = installedProgram(ViewerName);
+    ASSERT_TRUE(QFileInfo(installed).isExecutable()) << text(installed);
+    if (const auto missing = missingTools(GetParam()))
+        GTEST_SKIP() << *missing;
+    const TempDir folder;
+    const QString program = folder.file(ViewerName);
+    ASSERT_TRUE(QFile::copy(installed, program));
+    const XSession session(ServerStartTimeout, GetParam());
+    ASSERT_TRUE(session.isOpen()) << text(session.error());
+
+    constexpr int Starts = 5;
+    for (int start = 1; start <= Starts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const QString minutes = folder.write(todaysName(), EditorsMinutes);
+        RunningViewer viewer(session, program, folder.path());
+        ASSERT_NO_FATAL_FAILURE(viewer.waitForWindows());
+        ASSERT_NO_FATAL_FAILURE(viewer.chooseToday(FirstChoice::FocusAndSpace));
+        // A quick typist: 12 ms a key.
+        ASSERT_NO_FATAL_FAILURE(viewer.comment(QStringLiteral("Hello world"), 12));
+        ASSERT_NO_FATAL_FAILURE(viewer.close());
+        EXPECT_EQ(quillery::test::readBytes(minutes).toStdString(),
+                  (EditorsMinutes + "\r\nHello world\r\n").toStdString());
+    }
+}
+
+// The chooser comes up in front of the main window and has the keyboard, with
+// "OK" focused: Enter presses it, and no comment window opens until the
+// reader types into the view.
+TEST_P(ViewerEndToEnd, TheChooserComesUpInFrontAndEnterPressesItsOk)
+{
+    const QString installed = installedProgram(ViewerName);
+    ASSERT_TRUE(QFileInfo(installed).isExecutable()) << text(installed);
+    if (const auto missing = missingTools(GetParam()))
+        GTEST_SKIP() << *missing;
+    const TempDir folder;
+    const QString program = folder.file(ViewerName);
+    ASSERT_TRUE(QFile::copy(installed, program));
+    const QString minutes = folder.write(todaysName(), EditorsMinutes);
+    const XSession session(ServerStartTimeout, GetParam());
+    ASSERT_TRUE(session.isOpen()) << text(session.error());
+
+    commentThroughTheViewer(session, program, folder.path(), FirstChoice::EnterAtOnce);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(quillery::test::readBytes(minutes).toStdString(),
+              (EditorsMinutes + "\r\nPlease check press 2.\r\n").toStdString());
+}
+
+// The designed places of the windows are those of their frames: the title
+// bars of both main windows come up on the screen, at the designed corner.
+TEST_P(ViewerEndToEnd, BothMainWindowsFramesStandAtTheirDesignedPlaces)
+{
+    if (const auto missing = missingTools(GetParam()))
+        GTEST_SKIP() << *missing;
+    const TempDir folder;
+    for (const QString& name : {EditorName, ViewerName}) {
+        const QString installed = installedProgram(name);
+        ASSERT_TRUE(QFileInfo(installed).isExecutable()) << text(installed);
+        ASSERT_TRUE(QFile::copy(installed, folder.file(name)));
+    }
+    folder.write(EditorSettingsName, "[Options]\r\nAutoEmail=false\r\n");
+    const XSession session(ServerStartTimeout, GetParam());
+    ASSERT_TRUE(session.isOpen()) << text(session.error());
+
+    const struct {
+        QString program;
+        std::function<bool(const QString&)> isTitle;
+        std::pair<int, int> place;
+    } windows[] = {
+        {EditorName, [](const QString& t) { return t.startsWith(EditorTitleLead); }, {1, 1}},
+        {ViewerName, isMainTitle, {1, 0}},
+        {ViewerName, isChooserTitle, {18, 17}},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(text(window.program));
+        ChildProgram program(folder.file(window.program), folder.path(), environmentOn(session));
+        std::optional<XSession::TopLevelWindow> shown;
+        std::optional<std::pair<int, int>> frame;
+        // A window manager frames a window just after it is mapped.
+        ASSERT_TRUE(waitFor(program.process(), WindowTimeout,
+                            [&] {
+                                shown = windowTitled(session, window.isTitle);
+                                frame = shown ? session.framePosition(shown->id) : std::nullopt;
+                                return frame &&
+                                       (!session.hasWindowManager() || *frame == window.place);
+                            }))
+            << "windows on the screen: [" << text(titles(session))
+            << "]; output: " << program.output();
+        EXPECT_EQ(*frame, window.place) << text(shown->title);
+        EXPECT_GE(frame->second, 0) << "the title bar is on the screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ViewerEndToEnd,
+                         ::testing::Values(XSession::WindowManager::Absent,
+                                           XSession::WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
+                             return info.param == XSession::WindowManager::Absent
+                                        ? std::string("BareServer")
+                                        : std::string("Openbox");
+                         });

@@ -1,8 +1,10 @@
 #include "XSession.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -22,8 +24,7 @@ struct XFreeDeleter {
     }
 };
 
-template <class T>
-using XPointer = std::unique_ptr<T, XFreeDeleter>;
+template <class T> using XPointer = std::unique_ptr<T, XFreeDeleter>;
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -46,8 +47,7 @@ std::optional<TextProperty> textProperty(Display* display, Window window, Atom n
     unsigned char* data = nullptr;
     // Titles are short; 4096 32-bit units is far more than any title needs.
     if (XGetWindowProperty(display, window, name, 0, 4096, False, AnyPropertyType, &type, &format,
-                           &count, &remaining, &data)
-        != Success)
+                           &count, &remaining, &data) != Success)
         return std::nullopt;
     const XPointer<unsigned char> owned(data);
     if (type == 0 || format != 8)
@@ -87,7 +87,14 @@ bool XSession::serverInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-XSession::XSession(std::chrono::milliseconds startTimeout)
+bool XSession::windowManagerInstalled(WindowManager manager)
+{
+    return manager == WindowManager::Absent ||
+           !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+}
+
+XSession::XSession(std::chrono::milliseconds startTimeout, WindowManager manager)
+    : m_manager(manager)
 {
     const QDeadlineTimer deadline(startTimeout);
     // With -displayfd the server picks a free display itself and reports it
@@ -125,6 +132,81 @@ XSession::XSession(std::chrono::milliseconds startTimeout)
         m_error = QStringLiteral("cannot connect to Xvfb on ") + m_displayName;
         m_errorTrap.reset();
         stopServer();
+        return;
+    }
+    if (m_manager != WindowManager::Absent &&
+        !startWindowManager(std::chrono::milliseconds(remainingMs(deadline)))) {
+        m_display.reset();
+        m_errorTrap.reset();
+        stopWindowManager();
+        stopServer();
+    }
+}
+
+bool XSession::startWindowManager(std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    // Debian's own configuration: what a user's openbox would read from
+    // their home has no say in the tests.
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--config-file"),
+                                                      QStringLiteral("/etc/xdg/openbox/rc.xml")});
+    if (!m_windowManager.waitForStarted(remainingMs(deadline))) {
+        m_error = QStringLiteral("cannot start openbox: ") + m_windowManager.errorString();
+        return false;
+    }
+    // A window manager announces itself on the root window once it manages
+    // windows; a program shown before that would come up unmanaged.
+    while (!windowManagerRuns()) {
+        if (deadline.hasExpired() || m_windowManager.state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("openbox did not take the screen; it said: ") +
+                      QString::fromLocal8Bit(m_windowManager.readAll());
+            return false;
+        }
+        m_windowManager.waitForFinished(20);
+    }
+    return true;
+}
+
+bool XSession::windowManagerRuns() const
+{
+    return !rootWindowList("_NET_SUPPORTING_WM_CHECK").empty() &&
+           !rootWindowList("_NET_SUPPORTED").empty();
+}
+
+std::vector<unsigned long> XSession::rootWindowList(const char* property) const
+{
+    std::vector<unsigned long> items;
+    Display* display = m_display.get();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, property, False), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &count, &remaining, &data) != Success)
+        return items;
+    const XPointer<unsigned char> owned(data);
+    if (format != 32 || data == nullptr)
+        return items;
+    // Xlib hands 32-bit items to the client as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+    return items;
+}
+
+void XSession::stopWindowManager()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(StopTimeoutMs)) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished(StopTimeoutMs);
     }
 }
 
@@ -134,6 +216,7 @@ XSession::~XSession()
     // server vanish under it (which it answers by ending the process).
     m_display.reset();
     m_errorTrap.reset();
+    stopWindowManager();
     stopServer();
 }
 
@@ -156,25 +239,77 @@ std::vector<XSession::TopLevelWindow> XSession::topLevelWindows() const
     if (!m_display)
         return windows;
     Display* display = m_display.get();
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    // No window manager runs on this server, so programs' top-level windows
-    // are the root's own children rather than frames' children.
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return windows;
-    const XPointer<Window> owned(children);
-    for (unsigned int i = 0; i < count; ++i) {
+    std::vector<unsigned long> candidates;
+    if (hasWindowManager()) {
+        // The programs' windows lie inside the window manager's frames; it
+        // lists the windows it manages on the root window.
+        candidates = rootWindowList("_NET_CLIENT_LIST");
+    } else {
+        // Without a window manager programs' top-level windows are the
+        // root's own children.
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return windows;
+        const XPointer<Window> owned(children);
+        candidates.assign(children, children + count);
+    }
+    for (const unsigned long window : candidates) {
         XWindowAttributes attributes;
         // Hidden helper windows and override-redirect pop-ups are nothing a
         // user would see as a window with a close box.
-        if (!XGetWindowAttributes(display, children[i], &attributes)
-            || attributes.map_state != IsViewable || attributes.override_redirect)
+        if (!XGetWindowAttributes(display, window, &attributes) ||
+            attributes.map_state != IsViewable || attributes.override_redirect)
             continue;
-        windows.push_back({children[i], titleOf(children[i])});
+        windows.push_back({window, titleOf(window)});
     }
     return windows;
+}
+
+XSession::WindowId XSession::focusedWindow() const
+{
+    if (!m_display)
+        return 0;
+    if (hasWindowManager()) {
+        const std::vector<unsigned long> active = rootWindowList("_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active.front();
+    }
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(m_display.get(), &focus, &revertTo);
+    // PointerRoot and None are no window of a program.
+    return focus > PointerRoot ? focus : 0;
+}
+
+std::optional<std::pair<int, int>> XSession::framePosition(WindowId window) const
+{
+    if (!m_display)
+        return std::nullopt;
+    Display* display = m_display.get();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success) {
+        const XPointer<unsigned char> owned(data);
+        // left, right, top, bottom
+        if (format == 32 && count == 4) {
+            const auto* extents = reinterpret_cast<const unsigned long*>(data);
+            x -= static_cast<int>(extents[0]);
+            y -= static_cast<int>(extents[2]);
+        }
+    }
+    return std::make_pair(x, y);
 }
 
 QString XSession::titleOf(WindowId window) const

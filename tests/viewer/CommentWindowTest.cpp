@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextCursor>
 
 #include <optional>
 
@@ -442,11 +444,15 @@ TEST_F(CommentWindow, OnlyKeysThatTypeACharacterStartAComment)
         {"Shift+letter", Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"), QStringLiteral("B")},
         {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("\n")},
         {"Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), QStringLiteral("\n")},
-        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"),
-         QStringLiteral("\b")},
-        {"Escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), QStringLiteral("\x1b")},
-        {"Ctrl+letter", Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"),
-         QStringLiteral("\x02")},
+        // Control characters open the box empty: none of them reaches the file.
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), QString()},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), QString()},
+        {"Ctrl+letter", Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"), QString()},
+        {"Ctrl+C without a selection", Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"),
+         QString()},
+        {"Ctrl+Insert without a selection", Qt::Key_Insert, Qt::ControlModifier, QString(),
+         QString()},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, QString(), std::nullopt},
         {"AltGr on Windows (Ctrl+Alt)", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier,
          QStringLiteral("@"), QStringLiteral("@")},
         {"Delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"), std::nullopt},
@@ -504,4 +510,135 @@ TEST_F(CommentWindow, ShiftEnterStartsALineOfTheCommentWrittenWithCrLf)
     EXPECT_EQ(file, EditorsFile + "\r\na\r\nb\r\n");
     EXPECT_FALSE(file.contains("\xe2\x80\xa8")) << "no line separator in the file";
     EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile + "\r\na\r\nb\r\n"));
+}
+
+// The view's copy keys copy its selection, as its context menu's Copy does;
+// Ctrl+End goes to the end of the view as End does.
+TEST_F(CommentWindow, CopyKeysCopyTheViewsSelectionAndCtrlEndGoesToTheEnd)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 300; ++i)
+        lines += "Line " + QByteArray::number(i) + "\r\n";
+    dir.write(QStringLiteral("031202.mnt"), lines);
+    start();
+    press(form1->Form3->Button1);
+    QPlainTextEdit* view = form1->Memo1;
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } copyKeys[] = {{"Ctrl+C", Qt::Key_C}, {"Ctrl+Insert", Qt::Key_Insert}};
+    for (const auto& c : copyKeys) {
+        ASSERT_TRUE(activate(*form1)) << c.name;
+        view->setFocus();
+        QTextCursor selection(view->document());
+        selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+        QGuiApplication::clipboard()->clear();
+        const bool opened = withCommentWindow(
+            [&] {
+                QTest::sendKeyEvent(QTest::Click, view, c.key,
+                                    c.key == Qt::Key_C ? QStringLiteral("\x03") : QString(),
+                                    Qt::ControlModifier);
+            },
+            [](TForm2&) {});
+        EXPECT_FALSE(opened) << c.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Line ")) << c.name;
+    }
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "Ctrl+End";
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0) << "Ctrl+Home";
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A comment pasted with control characters (a tab, an escape, a form feed)
+// reaches the file without them.
+TEST_F(CommentWindow, NoControlCharacterOfAPastedCommentReachesTheFile)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    QApplication::clipboard()->setText(QStringLiteral("a\tb\x1b[0mc\x0c\x03"
+                                                      "d\ne\x08"
+                                                      "f"));
+    ASSERT_TRUE(withCommentWindow([&] { press(form1->Button1); },
+                                  [&](TForm2& w) {
+                                      w.Memo1->paste();
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nab[0mcd\r\nef\r\n");
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Keys that reach the main window while the comment window comes up go on
+// into the box, in order; once the comment window has the keyboard it shuts
+// the main window out, as a modal window does.
+TEST_F(CommentWindow, KeysTypedWhileTheBoxOpensGoOnIntoItAndTheMainWindowIsShutOutAfter)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    press(form1->Form3->Button1);
+    ASSERT_TRUE(activate(*form1));
+    form1->Memo1->setFocus();
+
+    QString atOpening;
+    bool mainWindowClicked = false;
+    ASSERT_TRUE(withCommentWindow(
+        [&] {
+            // The key that opens the window, and two that the window system
+            // delivers to the view before the window has the keyboard.
+            QTest::keyClicks(form1->Memo1, QStringLiteral("H"));
+        },
+        [&](TForm2& w) {
+            if (!w.isActiveWindow()) {
+                QTest::keyClicks(form1->Memo1, QStringLiteral("e"));
+                QTest::keyClick(form1->Memo1, Qt::Key_Backspace);
+                QTest::keyClicks(form1->Memo1, QStringLiteral("i"));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }));
+            atOpening = w.Memo1->toPlainText();
+            const QSignalSpy clicks(form1->Button1, &QPushButton::clicked);
+            // Through the window, as the window system delivers a click.
+            QTest::mouseClick(form1->windowHandle(), Qt::LeftButton, {},
+                              form1->Button1->mapTo(form1.get(), form1->Button1->rect().center()));
+            mainWindowClicked = !clicks.isEmpty();
+            EXPECT_TRUE(w.isVisible());
+            press(w.Button1);
+        }));
+    EXPECT_EQ(atOpening, QStringLiteral("Hi"));
+    EXPECT_FALSE(mainWindowClicked) << "the main window is shut out while the box is open";
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nHi\r\n");
+}
+
+// Only a key typed into the view starts a comment: Enter held down on the
+// chooser's "OK" repeats while a big file is read, and its repeats reach the
+// view once it shows.
+TEST_F(CommentWindow, TheRepeatsOfAKeyHeldDownStartNoComment)
+{
+    dir.write(QStringLiteral("031202.mnt"), EditorsFile);
+    start();
+    QTest::keyClick(form1->Form3->Button1, Qt::Key_Return);
+    ASSERT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_X}) {
+        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("x");
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+        EXPECT_FALSE(withCommentWindow(
+            [&] { QCoreApplication::sendEvent(form1->Memo1, &repeated); }, [&](TForm2&) {}))
+            << text.toStdString();
+    }
+
+    // A key typed into the view afterwards starts one.
+    ASSERT_TRUE(withCommentWindow([&] { QTest::keyClicks(form1->Memo1, QStringLiteral("P")); },
+                                  [&](TForm2& w) {
+                                      EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("P"));
+                                      press(w.Button1);
+                                  }));
+    EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nP\r\n");
 }
