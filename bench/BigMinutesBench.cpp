@@ -9,6 +9,11 @@
 //   takes them one by one: twice the text should take twice the time;
 // - 1 MB of text without a blank shown in the view, pasted into the comment
 //   box and appended, and printed, each against 1 MB of words.
+//
+// The budget: a file of years of comments, or one pasted run without blanks,
+// must neither freeze the viewer nor exhaust its memory: within a few times
+// plain Qt on the same text, the memory a small multiple of the file, and
+// twice the text taking about twice the time.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"

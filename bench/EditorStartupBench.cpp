@@ -1,6 +1,11 @@
 // Start-up of the editor's window, from creation to shown, against a bare Qt
 // window holding the same controls without any of the editor's work, in
 // the same process.
+//
+// The budget: the keeper starts the editor at every meeting and waits for
+// its window; it should be ready as soon as a plain Qt window of the same
+// controls would be, about 1.1 times that at most, the spell checker's
+// dictionary loading only once the window is drawn.
 
 #include "BareWindow.h"
 #include "BenchApplication.h"

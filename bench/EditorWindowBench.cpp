@@ -3,6 +3,10 @@
 // a bare Qt window of the same controls in a program of its own. The two
 // start in turn on a private Xvfb, so that a slower moment of the machine
 // falls on both; the ratio is taken in each round.
+//
+// The budget: the start as the keeper sees it on the screen, within about
+// 1.1 times that of the bare window; what the in-process bench cannot see
+// (loading libraries, the first drawing) counts here.
 #include "BareWindow.h"
 #include "BenchApplication.h"
 #include "BenchRatio.h"

@@ -4,6 +4,10 @@
 // text, and over STARTTLS with AUTH PLAIN (the server's certificate made for
 // the run and trusted through the client's trust store, and msmtp's trust
 // file).
+//
+// The budget: the window is frozen while the mail goes out, so the mail step
+// should take no longer than a standard mail client for the same message
+// (a ratio of 1 or less against msmtp).
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"

@@ -1,5 +1,10 @@
 // "Quit/Save" of a long meeting, 100 attendees with 10 KB of notes each,
 // against writing the same bytes straight to a file.
+//
+// The budget: "Quit/Save" closes the window when the file is safely on the
+// disk, and a keeper of a long meeting should not see it linger: at most 4
+// times a bare synced replace of the same bytes (under 10 ms here), on the
+// window's thread alone.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"

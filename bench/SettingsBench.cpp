@@ -7,9 +7,12 @@
 // - SaveSettings (every option and the recipients written back) against
 //   writing the same bytes to a file and syncing them, as the settings
 //   writer syncs its file (and, for scale, against the write unsynced).
-// Each runs with 2, 1,000 and 10,000 recipients: the ratios of a long list
-// stay within a few times those of a short one, the cost growing with the
-// file and no faster.
+// Each runs with 2, 1,000 and 10,000 recipients.
+//
+// The budget: the editor's start and "Save Options" are not felt to wait on
+// the settings file, even with a list of thousands of recipients: the cost
+// grows with the file and no faster, each ratio at 10,000 recipients
+// within about 3 times the ratio at 2.
 
 #include "BenchRatio.h"
 #include "EditorOptions.h"

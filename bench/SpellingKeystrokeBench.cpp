@@ -1,5 +1,9 @@
 // One keystroke in a notes box of 5,000 paragraphs with live spelling,
 // against the same keystroke in the same box without any highlighter.
+//
+// The budget: typing must never stall, whatever the notes hold: a keystroke
+// with live spelling within about 1.5 times one without, far below the
+// 16 ms of one screen frame.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"

@@ -6,6 +6,11 @@
 //   directory listing put into a list widget;
 // - printing 10,000 lines of the view to a PDF file, against Qt's own
 //   QTextDocument::print of the same text.
+//
+// The budget: a reader opens, lists and prints minutes at every meeting;
+// each of the three should take no longer than plain Qt doing the same work
+// (a ratio of about 1 or less), so that a year's folder and a long file
+// feel no slower than any Qt program.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"
