@@ -141,8 +141,7 @@ private:
 
 void load(Viewer& viewer, const QString& path)
 {
-    viewer.form->CurrentMinutesPath = path;
-    viewer.form->LoadChosenFile();
+    viewer.form->LoadChosenFile(path);
     QCoreApplication::processEvents();
 }
 
@@ -290,8 +289,11 @@ void comment(benchmark::State& state, bool blanks)
     const QString text = fileText(paragraphFile(blanks));
     Viewer viewer;
     const QString target = viewer.dir.filePath(QStringLiteral("031202.mnt"));
+    // "Done" appends to the comment window's file, and the main window
+    // reloads its own.
     viewer.form->CurrentMinutesPath = target;
     TForm2& window = *viewer.comment;
+    window.MinutesPath = target;
     for (auto _ : state) {
         state.PauseTiming();
         writeFile(target, MinutesBlock);

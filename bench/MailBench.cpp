@@ -116,9 +116,10 @@ void prepare(Setup& setup)
     // module.
     setup.mailModule = std::make_unique<quillery::ScopedMailModule>(quillery::linkedMailModule());
     // The password as a run keeps it once asked for: no box, no keyring.
-    setup.form->MailPasswords = std::make_unique<quillery::MemoryPasswordStore>();
-    setup.form->MailPasswords->keep(QStringLiteral("localhost"), QString::fromLatin1(User),
-                                    QString::fromLatin1(Password));
+    auto passwords = std::make_unique<quillery::MemoryPasswordStore>();
+    passwords->keep(QStringLiteral("localhost"), QString::fromLatin1(User),
+                    QString::fromLatin1(Password));
+    setup.form->WinshoeSMTP1.setPasswords(std::move(passwords));
     setup.form->show();
 
     // The message exactly as the editor builds it, lines ended by CR LF; msmtp

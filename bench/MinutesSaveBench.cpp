@@ -38,7 +38,6 @@ public:
     {
         return std::nullopt;
     }
-    bool printDialog(QPrinter&) override { return false; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
 private:

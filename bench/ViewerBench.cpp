@@ -61,9 +61,8 @@ LargeFile& largeFile()
 void BM_ViewerLoad(benchmark::State& state)
 {
     Viewer viewer;
-    viewer.form->CurrentMinutesPath = largeFile().path;
     for (auto _ : state) {
-        viewer.form->LoadChosenFile();
+        viewer.form->LoadChosenFile(largeFile().path);
         QCoreApplication::processEvents();
     }
 }

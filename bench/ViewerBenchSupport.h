@@ -44,12 +44,13 @@ struct Viewer {
     QTemporaryDir dir;
     ScopedProgramPath program{dir.filePath(QStringLiteral("quillview"))};
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2> comment;
+    // The main window's own.
+    TForm2* comment = nullptr;
 
     Viewer()
     {
         form = std::make_unique<TForm1>();
-        comment = std::make_unique<TForm2>(*form);
+        comment = form->Form2;
         showAndSettle(*form);
     }
 };

@@ -13,9 +13,7 @@
 #include "FirstEvent.h"
 #include "GroupFrameStyle.h"
 #include "LineBreaks.h"
-#include "MailServerSettings.h"
 #include "MinutesListing.h"
-#include "NewestMinutes.h"
 #include "NotesTextEdit.h"
 #include "OneLineField.h"
 #include "OutputFolder.h"
@@ -399,7 +397,6 @@ void TForm1::ConnectEvents()
     connectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connectHandler(new ClickNotifier(Label35), &ClickNotifier::clicked, this, &TForm1::Label35Click);
     connectHandler(new ClickNotifier(Label36), &ClickNotifier::clicked, this, &TForm1::Label36Click);
-    WinshoeSMTP1.setStatusHandler([this](const QString& sOut) { WinshoeSMTP1Status(sOut); });
 }
 
 void TForm1::FormCreate()
@@ -554,32 +551,17 @@ void TForm1::Button2Click()
 
 void TForm1::MailNewestMinutes()
 {
-    WinshoeMessage1.clear();
+    MinutesMailRequest request;
     // The folder that "Current Output File:" shows now, which "..." may have
-    // changed since start-up.
-    const QString folder = folderPart(Edit7->text());
-    WinshoeMessage1.body = minutesMailBody(findNewestMinutes(folder));
-    // The stored settings count, not what the edits show unsaved.
-    const EditorOptions stored = readEditorOptions(*SettingsFile);
-    const MailServerSettings server = readMailServerSettings(*SettingsFile);
-    WinshoeSMTP1.setHost(stored.hostAddress);
-    WinshoeSMTP1.setPort(server.port);
-    WinshoeSMTP1.setSecurity(server.security);
-    WinshoeMessage1.from = stored.emailFrom;
+    // changed since start-up, and the list as it stands, saved or not.
+    request.folder = folderPart(Edit7->text());
     for (int i = 0; i < ListBox1->count(); ++i)
-        WinshoeMessage1.recipients.append(ListBox1->item(i)->text());
-    WinshoeMessage1.subject = stored.emailSubject;
-    if (server.user.isEmpty()) {
-        WinshoeSMTP1.send(WinshoeMessage1);
-        return;
-    }
-    if (!MailPasswords)
-        MailPasswords = WinshoeSMTP1.newKeyringPasswords();
-    WinshoeSMTP1.sendSignedIn(WinshoeMessage1, server.user, *MailPasswords,
-                              [](const QString& prompt) {
-                                  return dialogs().passwordBox(QStringLiteral("Question"),
-                                                               prompt);
-                              });
+        request.recipients.append(ListBox1->item(i)->text());
+    const MailStepUi ui{[this](const QString& sOut) { WinshoeSMTP1Status(sOut); },
+                        [](const QString& prompt) {
+                            return dialogs().passwordBox(QStringLiteral("Question"), prompt);
+                        }};
+    WinshoeSMTP1.mailNewestMinutes(*SettingsFile, request, ui);
 }
 
 void TForm1::WinshoeSMTP1Status(const QString& sOut)

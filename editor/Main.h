@@ -1,9 +1,7 @@
 #pragma once
 
 #include "EditorOptions.h"
-#include "MailMessage.h"
 #include "MinutesFile.h"
-#include "PasswordStore.h"
 #include "ProfileFile.h"
 #include "SmtpComponent.h"
 #include "SpellChecker.h"
@@ -142,15 +140,10 @@ public:
     QLabel* Label35;
     QLabel* Label36;
 
-    // The mail components: the SMTP client (the editor's time limits; the
-    // server, port and security are set from the settings by each mail step)
-    // and the message that the last mail step built.
+    // The mail component: the mail step, with the message it built last and
+    // the password of the mail account (kept in the desktop's keyring, or for
+    // this run only where there is none).
     quillery::SmtpComponent WinshoeSMTP1;
-    quillery::MailMessage WinshoeMessage1;
-    // The password of the mail account, kept in the desktop's keyring, or for
-    // this run only where there is none; made by the first mail step that
-    // signs in, unless one was set before.
-    std::unique_ptr<quillery::PasswordStore> MailPasswords;
     // The spell checker shared by every notes editor of the window; it loads
     // its dictionary in the background once the window has been drawn, so
     // the window never waits for it.

@@ -1,7 +1,5 @@
 #include "Unit2.h"
 
-#include "unit1.h"
-
 #include "CommentBlock.h"
 #include "DesignedFonts.h"
 #include "DisplayedLines.h"
@@ -18,11 +16,10 @@
 
 using namespace quillery;
 
-TForm2::TForm2(TForm1& mainForm)
-    : QDialog(&mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint)
-    , m_mainForm(mainForm)
+TForm2::TForm2(QWidget& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Add Comment"));
@@ -63,21 +60,15 @@ TForm2::TForm2(TForm1& mainForm)
     setTabOrder(Memo1, Button1);
 
     connectHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-
-    m_mainForm.Form2 = this;
 }
 
-TForm2::~TForm2()
-{
-    if (m_mainForm.Form2 == this)
-        m_mainForm.Form2 = nullptr;
-}
+TForm2::~TForm2() = default;
 
 void TForm2::Button1Click()
 {
-    appendCommentBlock(m_mainForm.CurrentMinutesPath, displayedLines(*Memo1));
+    appendCommentBlock(MinutesPath, displayedLines(*Memo1));
     accept();
-    m_mainForm.RefreshPage1Click();
+    emit commentAdded();
 }
 
 void TForm2::ShowModal()
@@ -87,7 +78,7 @@ void TForm2::ShowModal()
     // main window, where Qt would drop them. So the window starts modal to
     // its own window alone (no window it belongs to, so it blocks none) and
     // takes the keys that reach the others; once it has the keyboard, it
-    // belongs to the main window again and shuts it and the chooser out.
+    // belongs to its window again and shuts it and the chooser out.
     setWindowModality(Qt::WindowModal);
     create();
     windowHandle()->setTransientParent(nullptr);
@@ -104,7 +95,7 @@ void TForm2::StopTakingKeys()
     m_takingKeys = false;
     qApp->removeEventFilter(this);
     QWindow* own = windowHandle();
-    own->setTransientParent(m_mainForm.windowHandle());
+    own->setTransientParent(parentWidget()->window()->windowHandle());
     // Qt settles which windows a modal window blocks when it is shown, and
     // again for a window whose transient parent is set: setting each shown
     // window's own again makes it settle that now.

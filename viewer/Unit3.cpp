@@ -1,7 +1,5 @@
 #include "Unit3.h"
 
-#include "unit1.h"
-
 #include "Clock.h"
 #include "DesignedFonts.h"
 #include "ErrorHandler.h"
@@ -31,10 +29,9 @@ public:
 
 } // namespace
 
-TForm3::TForm3(TForm1& mainForm)
-    : QWidget(&mainForm,
+TForm3::TForm3(QWidget& owner)
+    : QWidget(&owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_mainForm(mainForm)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Select Minutes File"));
@@ -100,17 +97,21 @@ void TForm3::ChooseSelected(const QString& todayMissingMessage)
     if (selected.isEmpty())
         return;
     const QString item = m_entries.value(ListBox1->row(selected.first()));
+    QString path;
     if (item == TodayItem) {
-        m_mainForm.CurrentMinutesPath = minutesPathFor(programFolder(), currentDateTime().date());
-        if (!minutesFileExists(m_mainForm.CurrentMinutesPath)) {
+        path = minutesPathFor(programFolder(), currentDateTime().date());
+        if (!minutesFileExists(path)) {
+            emit todayMissing(path);
             showNotice(todayMissingMessage);
             return;
         }
     } else {
-        m_mainForm.CurrentMinutesPath = programFolder() + item;
+        // No test first: a file gone since the list was made is reported by
+        // the loading.
+        path = programFolder() + item;
     }
     hide();
-    m_mainForm.LoadChosenFile();
+    emit chosen(path);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)

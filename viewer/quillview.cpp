@@ -1,6 +1,5 @@
 #include "Application.h"
 #include "DesignedFonts.h"
-#include "Unit2.h"
 #include "ViewerInfo.h"
 #include "unit1.h"
 
@@ -13,10 +12,9 @@ int main(int argc, char** argv)
     quillery::Application app(qtArgc, qtArgv, quillery::viewerInfo());
     QGuiApplication::setDesktopFileName(QStringLiteral("quillview"));
     quillery::installDesignedFonts();
-    // The main window creates and shows the chooser; the comment window
-    // follows, hidden.
+    // The main window creates and shows the chooser, then makes the comment
+    // window, hidden.
     TForm1 Form1;
-    TForm2 Form2(Form1);
     // Boxes shown while no window of the program is active carry its icon too.
     QApplication::setWindowIcon(Form1.windowIcon());
     Form1.show();

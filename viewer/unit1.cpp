@@ -7,12 +7,12 @@
 #include "DatePatterns.h"
 #include "DesignedFonts.h"
 #include "DesignedPlace.h"
-#include "DialogService.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
 #include "LineSelection.h"
 #include "MinutesListing.h"
 #include "MinutesText.h"
+#include "PrintDialogService.h"
 #include "PrinterDevice.h"
 #include "PrinterTextOutput.h"
 #include "ProgramIcon.h"
@@ -103,8 +103,13 @@ TForm1::TForm1(QWidget* parent)
     // first show would make Qt place the client area there instead, and a
     // window manager would put the title bar above the screen.
     layout()->activate();
-    ConnectEvents();
     FormCreate();
+    // The comment window comes after the chooser, hidden until a comment is
+    // started.
+    Form2 = new TForm2(*this);
+    // Last, since it wires the chooser and the comment window too; nothing
+    // reaches a window before the event loop runs.
+    ConnectEvents();
 }
 
 TForm1::~TForm1() = default;
@@ -174,6 +179,11 @@ void TForm1::ConnectEvents()
     connectHandler(RefreshPage1, &QAction::triggered, this, &TForm1::RefreshPage1Click);
     connectHandler(Print1, &QAction::triggered, this, &TForm1::Print1Click);
     connectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Form3, &TForm3::chosen, this,
+            [this](const QString& path) { runHandler([&] { LoadChosenFile(path); }); });
+    connect(Form3, &TForm3::todayMissing, this,
+            [this](const QString& path) { CurrentMinutesPath = path; });
+    connectHandler(Form2, &TForm2::commentAdded, this, &TForm1::RefreshPage1Click);
     Memo1->installEventFilter(this);
 }
 
@@ -230,8 +240,9 @@ void TForm1::ShowText(const QByteArray& bytes)
     Memo1->ensureCursorVisible();
 }
 
-void TForm1::LoadChosenFile()
+void TForm1::LoadChosenFile(const QString& path)
 {
+    CurrentMinutesPath = path;
     ShowText(readMinutesBytes(CurrentMinutesPath));
     show();
     raise();
@@ -259,6 +270,7 @@ void TForm1::ShowCommentWindow(const QString& start)
         Form2->Memo1->setPlainText(start);
         Form2->Memo1->moveCursor(QTextCursor::End);
     }
+    Form2->MinutesPath = CurrentMinutesPath;
     Form2->ShowModal();
 }
 
@@ -281,7 +293,7 @@ void TForm1::Print1Click()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!dialogs().printDialog(*m_printer))
+    if (!printDialogs().printDialog(*m_printer))
         return;
     PrintView(*m_printer);
 }

@@ -18,8 +18,9 @@ class TForm2;
 class TForm3;
 
 // The viewer's main window: the read-only view of one minutes file, the
-// buttons "Add Comment..." and "Exit", and the "File" menu. It creates the
-// chooser while it is created; the comment window attaches itself to it.
+// buttons "Add Comment..." and "Exit", and the "File" menu. It creates and
+// shows the chooser while it is created, then makes the comment window,
+// hidden; both are its own and tell it what the user did through signals.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -31,10 +32,10 @@ public:
     // appended; empty until the first choice in the chooser.
     QString CurrentMinutesPath;
 
-    // The comment window, made at program start after this window.
-    TForm2* Form2 = nullptr;
-    // The chooser, made while this window is created; owned by it.
+    // The chooser, made and shown while this window is created; owned by it.
     TForm3* Form3 = nullptr;
+    // The comment window, made hidden after the chooser; owned by this window.
+    TForm2* Form2 = nullptr;
 
     QWidget* ClientArea;
     QPlainTextEdit* Memo1;
@@ -63,9 +64,10 @@ public:
     void Button3Click();
     void Exit1Click();
 
-    // Loads CurrentMinutesPath into the view after a choice in the chooser
-    // and brings this window to the front.
-    void LoadChosenFile();
+    // A choice in the chooser: `path` becomes CurrentMinutesPath, even when
+    // it cannot be read, and is loaded into the view; this window then comes
+    // to the front.
+    void LoadChosenFile(const QString& path);
     // Prints the view's displayed lines on `printer`, in the view's font.
     void PrintView(QPrinter& printer);
 

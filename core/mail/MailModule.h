@@ -1,41 +1,25 @@
 #pragma once
 
-#include "MailMessage.h"
-#include "PasswordStore.h"
+#include "MinutesMail.h"
 #include "SmtpSettings.h"
 
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 namespace quillery {
 
-// The mail code that talks to the server: the SMTP client with TLS and
-// sign-in, and the desktop's keyring. It and the network and keyring
+// The editor's mail step with the code beneath it that talks to the server:
+// the SMTP client with TLS and sign-in, and the desktop's keyring, whose
+// password store stays with the window's run. It and the network and keyring
 // libraries that it needs are a module of their own (quilledit-mail beside
 // the program), which the editor loads at its first send: a run without
 // mail never loads them. The module is built with the program and loaded
 // only by it, so C++ types cross between them as they are.
 class MailModule {
 public:
-    using StatusHandler = std::function<void(const QString&)>;
-
-    // Delivers `message` through `server` as SmtpClient::send does, without
-    // signing in, reporting its progress texts to `status`. Throws what that
-    // throws.
-    virtual void send(const SmtpSettings& server, const MailMessage& message,
-                      const StatusHandler& status) = 0;
-    // The same, signed in as `user` as sendSignedIn (MailSignIn.h) does, with
-    // the password that `passwords` keeps or that `ask` asks for. Throws what
-    // that throws.
-    virtual void sendSignedIn(const SmtpSettings& server, const MailMessage& message,
-                              const QString& user, PasswordStore& passwords,
-                              const PasswordPrompt& ask, const StatusHandler& status) = 0;
-
-    // A new store of passwords in the desktop's keyring
-    // (KeyringPasswordStore).
-    [[nodiscard]] virtual std::unique_ptr<PasswordStore> newKeyringPasswords() = 0;
+    // The mail step of "Quit/Save" (sendNewestMinutes, NewestMinutesMail.h),
+    // run by the module's code. Throws what that throws.
+    virtual void mailNewestMinutes(const SmtpSettings& settings, const MinutesMailRequest& request,
+                                   MailRunState& run, const MailStepUi& ui) = 0;
 
 protected:
     ~MailModule() = default;

@@ -9,12 +9,13 @@ QString passwordPrompt(const QString& user, const QString& host)
     return QStringLiteral("Password for %1 at %2:").arg(user, host);
 }
 
-void sendSignedIn(SmtpClient& client, const MailMessage& message, const QString& user,
-                  PasswordStore& store, const PasswordPrompt& ask)
+void sendSignedIn(SmtpClient& client, const MailMessage& message, PasswordStore& store,
+                  const PasswordPrompt& ask)
 {
-    const QString& host = client.host();
+    const QString& host = client.settings().host;
+    const QString& user = client.settings().user;
     // Nobody is asked for a password for a mail that could not go out.
-    client.setCredentials(user, QString());
+    client.setPassword(QString());
     client.checkSettings(message);
 
     std::optional<QString> password = store.password(host, user);
@@ -24,10 +25,10 @@ void sendSignedIn(SmtpClient& client, const MailMessage& message, const QString&
         if (!password)
             throw UserError(QStringLiteral("No password was given for %1 at %2").arg(user, host));
     }
-    client.setCredentials(user, *password);
+    client.setPassword(*password);
     // The password stays with the client no longer than the send.
     const auto settle = [&](bool refused) {
-        client.setCredentials(user, QString());
+        client.setPassword(QString());
         if (refused)
             store.forget(host, user);
         else if (asked && client.credentialsAccepted())

@@ -133,6 +133,12 @@ QString heloName(const QString& hostName, const QHostAddress& local)
     return QStringLiteral("[IPv6:%1]").arg(bare.toString());
 }
 
+SmtpClient::SmtpClient(SmtpSettings settings, MailStatusHandler status)
+    : m_settings(std::move(settings))
+    , m_status(std::move(status))
+{
+}
+
 void SmtpClient::status(const QString& text) const
 {
     if (m_status)
@@ -142,31 +148,31 @@ void SmtpClient::status(const QString& text) const
 void SmtpClient::checkSettings(const MailMessage& message) const
 {
     checkSendable(message);
-    requireEncryptionForUser(m_server.security, m_user);
+    requireEncryptionForUser(m_settings);
 }
 
 void SmtpClient::startTls(SmtpConnection& connection) const
 {
-    connection.startTls(m_server.host, QDeadlineTimer(m_server.replyLimit));
+    connection.startTls(m_settings.host, QDeadlineTimer(m_settings.limits.reply));
     status(QStringLiteral("    TLS established"));
 }
 
 void SmtpClient::authenticate(SmtpConnection& connection, const SmtpCapabilities& offered)
 {
     status(QStringLiteral("    Authenticating"));
-    const QByteArray user = m_user.toUtf8();
+    const QByteArray user = m_settings.user.toUtf8();
     const QByteArray password = m_password.toUtf8();
     if (offered.offersAuthentication("PLAIN")) {
         // RFC 4616: no identity to act for, the user, the password.
         const QByteArray response = '\0' + user + '\0' + password;
-        credential(connection, "AUTH PLAIN " + response.toBase64(), 235, m_server.replyLimit);
+        credential(connection, "AUTH PLAIN " + response.toBase64(), 235, m_settings.limits.reply);
     } else if (offered.offersAuthentication("LOGIN")) {
-        command(connection, "AUTH LOGIN", 334, m_server.replyLimit);
-        credential(connection, user.toBase64(), 334, m_server.replyLimit);
-        credential(connection, password.toBase64(), 235, m_server.replyLimit);
+        command(connection, "AUTH LOGIN", 334, m_settings.limits.reply);
+        credential(connection, user.toBase64(), 334, m_settings.limits.reply);
+        credential(connection, password.toBase64(), 235, m_settings.limits.reply);
     } else {
         throw UserError(QStringLiteral("The mail server %1 does not offer AUTH PLAIN or AUTH LOGIN")
-                            .arg(m_server.host));
+                            .arg(m_settings.host));
     }
     m_credentialsAccepted = true;
     status(QStringLiteral("    Authenticated"));
@@ -180,65 +186,65 @@ void SmtpClient::send(const MailMessage& message)
     const MailBodyForm body = mailBodyForm(message.body);
     const QString subject = effectiveSubject(message.subject);
     status(QStringLiteral("  Sending Message: ") + subject);
-    status(QStringLiteral("Connecting to ") + m_server.host);
+    status(QStringLiteral("Connecting to ") + m_settings.host);
 
-    SmtpConnection connection(m_server.connectLimit, m_server.replyLimit);
-    connection.open(m_server.host, m_server.port);
+    SmtpConnection connection(m_settings.limits.connect, m_settings.limits.reply);
+    connection.open(m_settings.host, m_settings.port);
     status(QStringLiteral("Socket Connected"));
 
     const auto disconnect = [&] {
         status(QStringLiteral("Disconnecting"));
-        connection.close("QUIT\r\n", std::min(FarewellLimit, m_server.replyLimit));
+        connection.close("QUIT\r\n", std::min(FarewellLimit, m_settings.limits.reply));
         status(QStringLiteral("Disconnected"));
     };
     try {
-        if (m_server.security == SmtpSecurity::Tls) {
+        if (m_settings.security == SmtpSecurity::Tls) {
             status(QStringLiteral("Starting TLS"));
             startTls(connection);
         }
-        expectReply(connection, 220, m_server.replyLimit);
+        expectReply(connection, 220, m_settings.limits.reply);
         const QByteArray localName =
             heloName(QHostInfo::localHostName(), connection.localAddress()).toLocal8Bit();
         SmtpCapabilities offered;
-        if (m_server.security == SmtpSecurity::None) {
-            command(connection, "HELO " + localName, 250, m_server.replyLimit);
+        if (m_settings.security == SmtpSecurity::None) {
+            command(connection, "HELO " + localName, 250, m_settings.limits.reply);
             status(QStringLiteral("Connected"));
         } else {
-            offered = extendedHello(connection, localName, m_server.replyLimit);
+            offered = extendedHello(connection, localName, m_settings.limits.reply);
             status(QStringLiteral("Connected"));
-            if (m_server.security == SmtpSecurity::StartTls) {
+            if (m_settings.security == SmtpSecurity::StartTls) {
                 // Never on in plain text: a server that does not offer TLS
                 // may be one that an attacker stands in for.
                 if (!offered.offers("STARTTLS"))
                     throw UserError(
-                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_server.host));
+                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_settings.host));
                 status(QStringLiteral("Starting TLS"));
-                command(connection, "STARTTLS", 220, m_server.replyLimit);
+                command(connection, "STARTTLS", 220, m_settings.limits.reply);
                 startTls(connection);
                 // What was offered in plain text may have been tampered with.
-                offered = extendedHello(connection, localName, m_server.replyLimit);
+                offered = extendedHello(connection, localName, m_settings.limits.reply);
             }
-            if (!m_user.isEmpty())
+            if (!m_settings.user.isEmpty())
                 authenticate(connection, offered);
         }
-        command(connection, "RSET", 250, m_server.replyLimit);
+        command(connection, "RSET", 250, m_settings.limits.reply);
         status(QStringLiteral("    Successful Reset"));
         // 8-bit text is announced where the server takes it (RFC 6152); a
         // plain-text HELO server hears nothing of it, as it always has.
         QByteArray sender = "MAIL FROM:<" + mailAddressOf(message.from).toLocal8Bit() + '>';
         if (body.eightBit() && offered.offers("8BITMIME"))
             sender += " BODY=8BITMIME";
-        command(connection, sender, 250, m_server.replyLimit);
+        command(connection, sender, 250, m_settings.limits.reply);
         for (const QString& recipient : message.recipients) {
             command(connection, "RCPT TO:<" + mailAddressOf(recipient).toLocal8Bit() + '>', 250,
-                    m_server.replyLimit);
+                    m_settings.limits.reply);
             status(QStringLiteral("    To: ") + recipient);
         }
-        command(connection, "DATA", 354, m_server.replyLimit);
+        command(connection, "DATA", 354, m_settings.limits.reply);
         status(QStringLiteral("    SMTP is ready for message"));
 
         QByteArray chunk = headerLines(message, currentDateTime(),
-                                       newMessageId(message.from, m_server.host), body);
+                                       newMessageId(message.from, m_settings.host), body);
         chunk += "\r\n";
         chunk.reserve(ChunkSize + 1024);
         for (const QByteArray& line : message.body) {
@@ -251,7 +257,7 @@ void SmtpClient::send(const MailMessage& message)
         connection.write(chunk);
         connection.flush();
         status(QStringLiteral("    Waiting for acceptance"));
-        command(connection, ".", 250, m_server.replyLimit);
+        command(connection, ".", 250, m_settings.limits.reply);
         status(QStringLiteral("    Message accepted"));
     } catch (...) {
         disconnect();

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "MailMessage.h"
+#include "MailStatus.h"
 #include "SmtpSettings.h"
 #include "UserError.h"
 
 #include <QHostAddress>
 #include <QString>
-
-#include <functional>
 
 namespace quillery {
 
@@ -30,23 +29,18 @@ public:
 // server reply and each TLS handshake by the reply limit, which also bounds
 // how long the server may take no data at all (one that keeps reading,
 // however slowly, is never cut off).
-class SmtpClient : public SmtpServerOptions {
+class SmtpClient {
 public:
-    using StatusHandler = std::function<void(const QString&)>;
+    explicit SmtpClient(SmtpSettings settings, MailStatusHandler status = {});
 
-    // The account to sign in with; an empty user means no authentication.
-    void setCredentials(const QString& user, const QString& password)
-    {
-        m_user = user;
-        m_password = password;
-    }
-    [[nodiscard]] const QString& user() const { return m_user; }
+    // The server, security, account and time limits of the sends.
+    [[nodiscard]] const SmtpSettings& settings() const { return m_settings; }
 
-    // Receives each progress text as it happens, in the sending thread.
-    void setStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
+    // The password of settings().user, for the sends that follow.
+    void setPassword(const QString& password) { m_password = password; }
 
     // The checks that send() makes before any traffic: checkSendable, then
-    // requireEncryptionForUser.
+    // requireEncryptionForUser of the settings.
     void checkSettings(const MailMessage& message) const;
 
     // Delivers `message` to every recipient line and returns once the server
@@ -60,7 +54,7 @@ public:
     //   otherwise: EHLO <heloName> 250 ["Connected"], and with StartTls:
     //     STARTTLS offered ["Starting TLS"] STARTTLS 220, handshake
     //     ["    TLS established"], EHLO <heloName> 250;
-    //   with a user ["    Authenticating"]: AUTH PLAIN <initial response>
+    //   with a user in the settings ["    Authenticating"]: AUTH PLAIN <initial response>
     //     235 where the (last) EHLO reply offers PLAIN, or else AUTH LOGIN
     //     334, <user> 334, <password> 235 ["    Authenticated"],
     //   RSET 250 ["    Successful Reset"],
@@ -103,10 +97,10 @@ private:
     // Signs in with the first mechanism of ours that `offered` lists.
     void authenticate(SmtpConnection& connection, const SmtpCapabilities& offered);
 
-    QString m_user;
+    SmtpSettings m_settings;
     QString m_password;
     bool m_credentialsAccepted = false;
-    StatusHandler m_status;
+    MailStatusHandler m_status;
 };
 
 // The name the client gives in HELO and EHLO: `hostName` when it is a valid

@@ -1,21 +1,16 @@
 #include "SmtpComponent.h"
 
+#include "MailModule.h"
+
 namespace quillery {
 
-void SmtpComponent::send(const MailMessage& message)
+void SmtpComponent::mailNewestMinutes(const ProfileFile& settingsFile,
+                                      const MinutesMailRequest& request, const MailStepUi& ui)
 {
-    mailModule().send(m_server, message, m_status);
-}
-
-void SmtpComponent::sendSignedIn(const MailMessage& message, const QString& user,
-                                 PasswordStore& passwords, const PasswordPrompt& ask)
-{
-    mailModule().sendSignedIn(m_server, message, user, passwords, ask, m_status);
-}
-
-std::unique_ptr<PasswordStore> SmtpComponent::newKeyringPasswords()
-{
-    return mailModule().newKeyringPasswords();
+    SmtpSettings settings = readSmtpSettings(settingsFile);
+    settings.limits = m_settings.limits;
+    m_settings = std::move(settings);
+    mailModule().mailNewestMinutes(m_settings, request, m_run, ui);
 }
 
 } // namespace quillery

@@ -7,6 +7,8 @@
 
 namespace quillery {
 
+class ProfileFile;
+
 // How the client protects its connection to the mail server.
 enum class SmtpSecurity {
     None,     // plain text throughout, greeting with HELO (RFC 821)
@@ -14,50 +16,57 @@ enum class SmtpSecurity {
     Tls,      // TLS from the first byte, as on port 465 (RFC 8314)
 };
 
-// The mail server of one send and how long each of its steps may take (see
-// SmtpClient).
+// How long each step of a send may take (see SmtpClient). These are the
+// editor's own: no key of the settings file sets them.
+struct SmtpLimits {
+    static constexpr std::chrono::milliseconds DefaultConnect{30'000};
+    static constexpr std::chrono::milliseconds DefaultReply{60'000};
+
+    // Resolving the server's name and connecting.
+    std::chrono::milliseconds connect = DefaultConnect;
+    // Each reply and TLS handshake, and the longest time the server may take
+    // no data at all.
+    std::chrono::milliseconds reply = DefaultReply;
+};
+
+// Everything that one mail step takes from the settings file, read at once,
+// and the time limits of its send. A new mail setting is a field here, read
+// by readSmtpSettings() and used where the mail is built or sent.
 struct SmtpSettings {
     static constexpr quint16 DefaultPort = 25;
-    static constexpr std::chrono::milliseconds DefaultConnectLimit{30'000};
-    static constexpr std::chrono::milliseconds DefaultReplyLimit{60'000};
 
-    // A name or a numeric address.
+    // HostAddress: the mail server, a name or a numeric address. With TLS,
+    // its certificate must be made out to this name.
     QString host;
+    // MailPort.
     quint16 port = DefaultPort;
+    // MailSecurity.
     SmtpSecurity security = SmtpSecurity::None;
-    std::chrono::milliseconds connectLimit = DefaultConnectLimit;
-    std::chrono::milliseconds replyLimit = DefaultReplyLimit;
+    // MailUser: the account to sign in as; empty for none.
+    QString user;
+    // EmailFrom: the sender, as stored ("Keeper <keeper@harnock.example>").
+    QString from;
+    // EmailSubject: the subject line, as stored.
+    QString subject;
+    SmtpLimits limits;
 };
 
-// The server settings of something that sends mail, one at a time as the
-// editor's settings and tests give them.
-class SmtpServerOptions {
-public:
-    // The mail server, its port, security and time limits at once.
-    void setServer(const SmtpSettings& server) { m_server = server; }
-    [[nodiscard]] const SmtpSettings& server() const { return m_server; }
-
-    // The mail server: a name or a numeric address. With TLS, its
-    // certificate must be made out to this name.
-    void setHost(const QString& host) { m_server.host = host; }
-    [[nodiscard]] const QString& host() const { return m_server.host; }
-
-    void setPort(quint16 port) { m_server.port = port; }
-    [[nodiscard]] quint16 port() const { return m_server.port; }
-
-    void setSecurity(SmtpSecurity security) { m_server.security = security; }
-    [[nodiscard]] SmtpSecurity security() const { return m_server.security; }
-
-    void setConnectLimit(std::chrono::milliseconds limit) { m_server.connectLimit = limit; }
-    void setReplyLimit(std::chrono::milliseconds limit) { m_server.replyLimit = limit; }
-
-protected:
-    SmtpSettings m_server;
-};
+// The mail settings from one reading of the file, all in [Options]:
+// HostAddress, EmailFrom and EmailSubject with the defaults that the Options
+// page shows for them (readEditorOptions); and the keys that the Options
+// page does not show, set in the file by hand: MailPort (a port number,
+// default 25), MailSecurity ("none", the default, "starttls" or "tls", in
+// any letter case) and MailUser (default empty), each taking its default
+// when absent or empty. Without these the mail goes out as always: port 25,
+// plain text, no authentication. The limits are the defaults.
+// Throws UserError, before anything is sent: "Invalid MailPort value
+// "<value>"" for anything but a number from 1 to 65535; "Unknown
+// MailSecurity value "<value>""; and as requireEncryptionForUser.
+[[nodiscard]] SmtpSettings readSmtpSettings(const ProfileFile& file);
 
 // Throws UserError "Authentication needs MailSecurity=starttls or tls" when
-// there is a `user` to sign in as but `security` is None: a password never
+// `settings` name a user to sign in as but no encryption: a password never
 // goes out in plain text.
-void requireEncryptionForUser(SmtpSecurity security, const QString& user);
+void requireEncryptionForUser(const SmtpSettings& settings);
 
 } // namespace quillery

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -95,16 +94,6 @@ public:
     std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override
     {
         return PasswordBox(caption, prompt, QApplication::activeWindow());
-    }
-
-    bool printDialog(QPrinter& printer) override
-    {
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        return dialog.exec() == QDialog::Accepted;
     }
 
     std::optional<QString> chooseFolder(const QString& title) override

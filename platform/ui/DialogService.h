@@ -4,7 +4,6 @@
 
 #include <optional>
 
-class QPrinter;
 class QWidget;
 
 namespace quillery {
@@ -12,8 +11,11 @@ namespace quillery {
 // Error shows the error icon, Information the information icon, Notice none.
 enum class MessageKind { Error, Information, Notice };
 
-// Every message box and input box of the programs goes through this service,
-// so that tests can answer them without a screen (see ScopedDialogService).
+// Every message box, input box and folder picker of the programs goes through
+// this service, so that tests can answer them without a screen (see
+// ScopedDialogService). The print dialog, which only the viewer shows, has a
+// service of its own (PrintDialogService), so that the editor loads no
+// printing library.
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -35,12 +37,6 @@ public:
     // The field's text for OK, nothing for Cancel or closing.
     [[nodiscard]] virtual std::optional<QString> passwordBox(const QString& caption,
                                                              const QString& prompt) = 0;
-
-    // The print dialog for `printer`: the user picks the printer, may change
-    // its properties and the number of copies, and confirms or cancels. It
-    // offers no page range, no printing of a selection and no printing to a
-    // file. True when the user confirmed; `printer` then holds the choice.
-    [[nodiscard]] virtual bool printDialog(QPrinter& printer) = 0;
 
     // The modal folder picker with `title` above it: it shows the whole file
     // system, opens with no folder preselected and confirms only folders. The

@@ -284,7 +284,7 @@ TEST_F(KeyringMail, ThePasswordIsKeptInTheKeyringAndOutlastsTheRun)
     EXPECT_EQ(quitSave(*form), 1);
     EXPECT_EQ(dialogs.passwordPrompts(), QStringList(PasswordQuestion));
     EXPECT_EQ(keyringEntry(), QString::fromLatin1(Password));
-    EXPECT_TRUE(dynamic_cast<KeyringPasswordStore&>(*form->MailPasswords).usesKeyring());
+    EXPECT_TRUE(dynamic_cast<KeyringPasswordStore&>(*form->WinshoeSMTP1.passwords()).usesKeyring());
     EXPECT_EQ(quitSave(*form), 1);
 
     form = startEditor();

@@ -88,8 +88,7 @@ protected:
     {
         form->SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
                                         QString::number(peer.port()));
-        form->WinshoeSMTP1.setConnectLimit(5s);
-        form->WinshoeSMTP1.setReplyLimit(500ms);
+        form->WinshoeSMTP1.setLimits({.connect = 5s, .reply = 500ms});
     }
 
     [[nodiscard]] QStringList recipients() const
@@ -236,8 +235,8 @@ TEST_F(MailWindow, QuitSaveMailsTheNewestMinutesFirst)
                               }))
         << "each text painted as it happened";
     EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Disconnected"));
-    EXPECT_EQ(w.WinshoeSMTP1.port(), peer.port());
-    EXPECT_EQ(w.WinshoeSMTP1.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(w.WinshoeSMTP1.settings().port, peer.port());
+    EXPECT_EQ(w.WinshoeSMTP1.settings().host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(QFile::exists(w.OutputFilePath)) << "the day's file follows the accepted mail";
 }
@@ -334,7 +333,7 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
             w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
                                         QString::number(peer.port()));
         }
-        w.WinshoeSMTP1.setReplyLimit(500ms);
+        w.WinshoeSMTP1.setLimits({.reply = 500ms});
 
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         const Peer::Record record = peer.finish();
@@ -414,7 +413,7 @@ TEST_F(MailWindow, TheNewestFileOfTheShownFolderIsMailed)
                     .contains("The file: " + minutes.toLocal8Bit() + "  is being sent.\r\n"));
     EXPECT_TRUE(bodyOf(record.received).endsWith("\r\n\r\nChosen\r\n"));
     EXPECT_EQ(w.OutputFilePath, outputFile);
-    EXPECT_EQ(w.WinshoeMessage1.body.last(), QByteArray("Chosen"))
+    EXPECT_EQ(w.WinshoeSMTP1.message().body.last(), QByteArray("Chosen"))
         << "the message stays until the next mail";
 }
 
@@ -441,7 +440,7 @@ TEST_F(MailWindow, WithTheAutomaticEmailOffQuitSaveNeitherMailsNorReports)
     press(w.Button1);
     EXPECT_FALSE(peer.finish().connected);
     EXPECT_EQ(w.StatusBar1->currentMessage(), QString());
-    EXPECT_TRUE(w.WinshoeMessage1.body.isEmpty()) << "no search either";
+    EXPECT_TRUE(w.WinshoeSMTP1.message().body.isEmpty()) << "no search either";
 }
 
 namespace {
@@ -492,7 +491,7 @@ protected:
     {
         w.SettingsFile->writeString(QStringLiteral("Options"), QStringLiteral("MailPort"),
                                     QString::number(peer.port()));
-        w.WinshoeSMTP1.setReplyLimit(5s);
+        w.WinshoeSMTP1.setLimits({.reply = 5s});
         try {
             w.MailNewestMinutes();
         } catch (const UserError& e) {

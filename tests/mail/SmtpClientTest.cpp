@@ -42,19 +42,20 @@ struct Limits {
     std::chrono::milliseconds reply = 5s;
 };
 
-// Sends through a client that `setUp` may change first.
-Outcome sendWith(Peer& peer, const MailMessage& message, Limits limits,
-                 std::optional<quint16> port, const std::function<void(SmtpClient&)>& setUp)
+// Sends through a client of settings that `setUp` may change first, with
+// `password` for the user of the settings.
+Outcome sendWith(Peer& peer, const MailMessage& message, Limits limits, std::optional<quint16> port,
+                 const std::function<void(SmtpSettings&)>& setUp, const QString& password = {})
 {
     Outcome outcome;
-    SmtpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(port.value_or(peer.port()));
-    client.setConnectLimit(limits.connect);
-    client.setReplyLimit(limits.reply);
-    client.setStatusHandler([&](const QString& text) { outcome.progress.append(text); });
+    SmtpSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port.value_or(peer.port());
+    settings.limits = {.connect = limits.connect, .reply = limits.reply};
     if (setUp)
-        setUp(client);
+        setUp(settings);
+    SmtpClient client(settings, [&](const QString& text) { outcome.progress.append(text); });
+    client.setPassword(password);
     try {
         client.send(message);
     } catch (const CredentialsRefused& error) {
@@ -565,7 +566,7 @@ TEST(SmtpClient, AReplyBeyondItsBoundsEndsTheSendWithItsFirstLine)
         // ends the send.
         const Outcome outcome =
             sendWith(peer, plainMessage(), {5s, 60s}, std::nullopt,
-                     [&](SmtpClient& client) { client.setSecurity(c.security); });
+                     [&](SmtpSettings& settings) { settings.security = c.security; });
         EXPECT_EQ(outcome.error, c.error) << c.name;
         EXPECT_EQ(outcome.progress.contains(QStringLiteral("    Message accepted")),
                   c.error.isEmpty())
@@ -628,11 +629,11 @@ TEST(SmtpClient, AServerThatIsNotThereGivesTheSocketsMessage)
 TEST(SmtpClient, AServerNameIsResolvedAndItsAddressesTried)
 {
     Peer peer(Peer::send(Greeting), acceptingReplies());
-    SmtpClient client;
-    client.setHost(QStringLiteral("localhost"));
-    client.setPort(peer.port());
+    SmtpSettings settings;
+    settings.host = QStringLiteral("localhost");
+    settings.port = peer.port();
     QStringList progress;
-    client.setStatusHandler([&](const QString& text) { progress.append(text); });
+    SmtpClient client(settings, [&](const QString& text) { progress.append(text); });
     EXPECT_NO_THROW(client.send(plainMessage()));
     EXPECT_TRUE(peer.finish().connected);
     EXPECT_TRUE(progress.contains(QStringLiteral("Connecting to localhost")));
@@ -762,11 +763,14 @@ protected:
     static Outcome send(Peer& peer, SmtpSecurity security, Account account = {},
                         Limits limits = {}, const MailMessage& message = plainMessage())
     {
-        return sendWith(peer, message, limits, std::nullopt, [&](SmtpClient& client) {
-            client.setHost(QString::fromLatin1(test::TestCertificates::ServerName));
-            client.setSecurity(security);
-            client.setCredentials(account.user, account.password);
-        });
+        return sendWith(
+            peer, message, limits, std::nullopt,
+            [&](SmtpSettings& settings) {
+                settings.host = QString::fromLatin1(test::TestCertificates::ServerName);
+                settings.security = security;
+                settings.user = account.user;
+            },
+            account.password);
     }
 
 private:

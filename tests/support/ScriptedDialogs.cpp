@@ -61,18 +61,6 @@ std::optional<QString> ScriptedDialogs::passwordBox(const QString& caption, cons
     return password;
 }
 
-bool ScriptedDialogs::printDialog(QPrinter& printer)
-{
-    ++m_printDialogsShown;
-    if (m_prints.empty()) {
-        ADD_FAILURE() << "unexpected print dialog";
-        return false;
-    }
-    const auto choose = std::move(m_prints.front());
-    m_prints.pop_front();
-    return choose(printer);
-}
-
 std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title)
 {
     m_folderTitles.append(title);

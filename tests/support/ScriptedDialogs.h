@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,7 +13,8 @@ namespace quillery::test {
 
 // A dialog service that answers from a script and records what was shown.
 // It installs itself for its lifetime. A question or input box without a
-// scripted answer fails the test.
+// scripted answer fails the test. The viewer's print dialog has a script of
+// its own (ScriptedPrintDialogs).
 class ScriptedDialogs final : public DialogService {
 public:
     struct Message {
@@ -32,9 +32,6 @@ public:
     {
         m_passwords.push_back(std::move(password));
     }
-    // The print dialog's answer: `choose` sets up the printer as the user
-    // would (a PDF file for tests) and returns true to print, false to cancel.
-    void answerPrint(std::function<bool(QPrinter&)> choose) { m_prints.push_back(std::move(choose)); }
     // The folder picker's answer: a path as the user confirmed it, or nothing
     // for Cancel.
     void answerFolder(std::optional<QString> folder) { m_folders.push_back(std::move(folder)); }
@@ -45,22 +42,18 @@ public:
     [[nodiscard]] const QStringList& prompts() const { return m_prompts; }
     // The password boxes shown, as "caption: prompt", in order.
     [[nodiscard]] const QStringList& passwordPrompts() const { return m_passwordPrompts; }
-    // How often the print dialog was shown.
-    [[nodiscard]] int printDialogsShown() const { return m_printDialogsShown; }
     // The titles of the folder pickers shown, in order.
     [[nodiscard]] const QStringList& folderTitles() const { return m_folderTitles; }
     // True when every scripted answer was used.
     [[nodiscard]] bool allAnswered() const
     {
-        return m_yesNo.empty() && m_inputs.empty() && m_passwords.empty() && m_prints.empty()
-            && m_folders.empty();
+        return m_yesNo.empty() && m_inputs.empty() && m_passwords.empty() && m_folders.empty();
     }
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override;
-    bool printDialog(QPrinter& printer) override;
     std::optional<QString> chooseFolder(const QString& title) override;
 
 private:
@@ -72,8 +65,6 @@ private:
     std::deque<QString> m_inputs;
     QStringList m_passwordPrompts;
     std::deque<std::optional<QString>> m_passwords;
-    std::deque<std::function<bool(QPrinter&)>> m_prints;
-    int m_printDialogsShown = 0;
     std::deque<std::optional<QString>> m_folders;
     QStringList m_folderTitles;
 };

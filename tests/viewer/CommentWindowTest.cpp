@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QWindow>
 
 #include <optional>
 
@@ -179,9 +180,9 @@ TEST_F(CommentWindow, TheMenuShortcutsWinOverTheViewsOwnKeys)
     EXPECT_EQ(form1->Memo1->toPlainText(), shown(EditorsFile)) << "Ctrl+R is Refresh";
 
     // Ctrl+P is Print: the print dialog appears, and is cancelled here.
-    dialogs.answerPrint([](QPrinter&) { return false; });
+    printing.answer([](QPrinter&) { return false; });
     EXPECT_FALSE(pressCtrl(Qt::Key_P, [](TForm2&) {}));
-    EXPECT_EQ(dialogs.printDialogsShown(), 1);
+    EXPECT_EQ(printing.shown(), 1);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -211,7 +212,6 @@ TEST_F(CommentWindow, TheCommentsLinesAreTheLinesOfTheBox)
             << c.name;
         EXPECT_EQ(test::readBytes(path), EditorsFile + c.block) << c.name;
         EXPECT_TRUE(dialogs.messages().empty()) << c.name;
-        form2.reset();
         form1.reset();
     }
 }
@@ -641,4 +641,55 @@ TEST_F(CommentWindow, TheRepeatsOfAKeyHeldDownStartNoComment)
                                       press(w.Button1);
                                   }));
     EXPECT_EQ(test::readBytes(todaysPath()), EditorsFile + "\r\nP\r\n");
+}
+
+// The comment window serves whichever window it belongs to: it appends to the
+// file it was given, reports only a comment that was written, and shuts its
+// own window out once it is open.
+TEST_F(CommentWindow, ItAppendsToTheFileItWasGivenAndReportsOnlyAWrittenComment)
+{
+    const QString path = dir.write(QStringLiteral("other.mnt"), EditorsFile);
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TForm2 window(owner);
+    QSignalSpy added(&window, &TForm2::commentAdded);
+
+    // Shows the window modally and presses "Done" on `typed`; whether the
+    // window was still open afterwards.
+    auto showAndPressDone = [&](const QString& typed) {
+        bool appeared = false;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, &window, [&] {
+            if (QApplication::activeModalWidget() != &window)
+                return;
+            appeared = true;
+            type(window, typed);
+            press(window.Button1);
+            stayedOpen = window.isVisible();
+            if (stayedOpen)
+                window.reject();
+        });
+        window.Memo1->clear();
+        window.ShowModal();
+        EXPECT_TRUE(appeared) << "the comment window did not appear";
+        return stayedOpen;
+    };
+
+    window.MinutesPath = path;
+    EXPECT_FALSE(showAndPressDone(QStringLiteral("first")));
+    EXPECT_EQ(test::readBytes(path), EditorsFile + "\r\nfirst\r\n");
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(window.windowHandle()->transientParent(), owner.windowHandle())
+        << "once open, the window belongs to its owner again";
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+
+    // A failed append reports the error, not a comment.
+    window.MinutesPath = dir.file(QStringLiteral("missing.mnt"));
+    EXPECT_TRUE(showAndPressDone(QStringLiteral("second")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("File not found."));
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_FALSE(QFile::exists(window.MinutesPath));
+    EXPECT_EQ(test::readBytes(path), EditorsFile + "\r\nfirst\r\n");
 }

@@ -1,9 +1,9 @@
 #include "ViewerFixture.h"
 
-#include "DialogService.h"
 #include "DisplayedLines.h"
 #include "DrawnLines.h"
 #include "LocalCups.h"
+#include "PrintDialogService.h"
 
 #include <QAction>
 #include <QFile>
@@ -153,11 +153,11 @@ TEST_F(Printing, EachLineOfTheViewIsPrintedAndFullPagesGiveWayToTheNext)
     QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
     PrinterMeasures measures;
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+    printing.answer(printTo(pdf, form1->Memo1->font(), &measures));
 
     form1->Print1->trigger();
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
-    EXPECT_EQ(dialogs.printDialogsShown(), 1);
+    EXPECT_EQ(printing.shown(), 1);
     ASSERT_TRUE(QFile::exists(pdf));
 
     // A new page follows the first line end that takes Y past the page height
@@ -193,7 +193,7 @@ TEST_F(Printing, ALineThatTheViewWrapsIsPrintedAsItsDisplayedLines)
     ASSERT_GT(viewLines.size(), 7) << "the view wraps the long line";
 
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    printing.answer(printTo(pdf, form1->Memo1->font()));
     form1->Print1->trigger();
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
 
@@ -226,7 +226,7 @@ TEST_F(Printing, EveryLineEndsInsideThePrintableAreaAndNoBlankPageFollowsTheText
     QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
     PrinterMeasures measures;
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+    printing.answer(printTo(pdf, form1->Memo1->font(), &measures));
     form1->Print1->trigger();
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
 
@@ -253,7 +253,7 @@ TEST_F(Printing, EveryLineEndsInsideThePrintableAreaAndNoBlankPageFollowsTheText
     dir.write(QStringLiteral("031202.mnt"),
               numberedLines(textLines) + QByteArray("\r\n").repeated(emptyLines) + "Last\r\n");
     form1->RefreshPage1->trigger();
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    printing.answer(printTo(pdf, form1->Memo1->font()));
     form1->Print1->trigger();
     const std::vector<std::vector<PrintedLine>> filled = pdfLines(pdf);
     ASSERT_EQ(filled.size(), 2u);
@@ -268,12 +268,12 @@ TEST_F(Printing, EveryLineEndsInsideThePrintableAreaAndNoBlankPageFollowsTheText
     const int perPage = textLines + 1;
     dir.write(QStringLiteral("031202.mnt"), numberedLines(perPage) + "\r\n\r\n\r\n");
     form1->RefreshPage1->trigger();
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font()));
+    printing.answer(printTo(pdf, form1->Memo1->font()));
     form1->Print1->trigger();
     const std::vector<QStringList> full = pdfPages(pdf);
     ASSERT_EQ(full.size(), 1u) << "no blank page after the text";
     EXPECT_EQ(full[0].size(), perPage);
-    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(printing.allAnswered());
 }
 
 // Where tabs at the end of a line reach past the view's width, the view
@@ -297,7 +297,7 @@ TEST_F(Printing, TheLinesThatTabsAddToTheViewArePrinted)
 
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
     PrinterMeasures measures;
-    dialogs.answerPrint(printTo(pdf, form1->Memo1->font(), &measures));
+    printing.answer(printTo(pdf, form1->Memo1->font(), &measures));
     form1->Print1->trigger();
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
     const std::vector<std::vector<PrintedLine>> pages = pdfLines(pdf);
@@ -320,7 +320,7 @@ TEST_F(Printing, CancellingPrintsNothingAndAnEmptyViewGivesOneEmptyPage)
     const QString shown = form1->Memo1->toPlainText();
 
     const QString cancelled = dir.file(QStringLiteral("cancelled.pdf"));
-    dialogs.answerPrint([&](QPrinter& printer) {
+    printing.answer([&](QPrinter& printer) {
         printTo(cancelled, form1->Memo1->font())(printer);
         return false;
     });
@@ -331,13 +331,13 @@ TEST_F(Printing, CancellingPrintsNothingAndAnEmptyViewGivesOneEmptyPage)
     // What is printed is the view, not the file: after "&Open..." it is empty.
     form1->Open1->trigger();
     const QString empty = dir.file(QStringLiteral("empty.pdf"));
-    dialogs.answerPrint(printTo(empty, form1->Memo1->font()));
+    printing.answer(printTo(empty, form1->Memo1->font()));
     form1->Print1->trigger();
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
     const std::vector<QStringList> pages = pdfPages(empty);
     ASSERT_EQ(pages.size(), 1u) << "a print job of one page";
     EXPECT_TRUE(pages[0].isEmpty());
-    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(printing.allAnswered());
 }
 
 TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAndTheViewStays)
@@ -348,7 +348,7 @@ TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAndTheViewStays)
     const QString shown = form1->Memo1->toPlainText();
 
     const QString unreachable = dir.file(QStringLiteral("missing-folder/out.pdf"));
-    dialogs.answerPrint(printTo(unreachable, form1->Memo1->font()));
+    printing.answer(printTo(unreachable, form1->Memo1->font()));
     form1->Print1->trigger();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
@@ -360,7 +360,7 @@ TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAndTheViewStays)
     // one (Qt falls back to a PDF output without a file).
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has printers; the case without one cannot be made here";
-    dialogs.answerPrint([](QPrinter& printer) {
+    printing.answer([](QPrinter& printer) {
         printer.setOutputFileName(QString());
         return true;
     });
@@ -387,7 +387,7 @@ TEST_F(Printing, AQueueThatRefusesTheJobIsReportedAndOneThatTakesItGetsTheView)
     QTest::mouseClick(form1->Form3->Button1, Qt::LeftButton);
     const QString shown = form1->Memo1->toPlainText();
 
-    dialogs.answerPrint(printOn(queue));
+    printing.answer(printOn(queue));
     form1->Print1->trigger();
     ASSERT_EQ(dialogs.messages().size(), 1u) << "the refused job is reported";
     EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Error);
@@ -398,7 +398,7 @@ TEST_F(Printing, AQueueThatRefusesTheJobIsReportedAndOneThatTakesItGetsTheView)
     // Once the queue takes jobs again, the same printer prints without a
     // word: the refusal before is not taken for its answer.
     ASSERT_TRUE(cups.setAccepting(queue, true)) << cups.error().toStdString();
-    dialogs.answerPrint(printOn(queue));
+    printing.answer(printOn(queue));
     form1->Print1->trigger();
     EXPECT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
     const QStringList documents = cups.jobDocuments();
@@ -409,7 +409,7 @@ TEST_F(Printing, AQueueThatRefusesTheJobIsReportedAndOneThatTakesItGetsTheView)
         EXPECT_EQ(pages[0], QStringList({QStringLiteral("Line 1"), QStringLiteral("Line 2"),
                                          QStringLiteral("Line 3")}));
     }
-    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(printing.allAnswered());
 }
 
 // The real dialog, answered by the test: it offers neither a page range nor
@@ -432,6 +432,6 @@ TEST(PrintDialog, OffersOnlyThePrinterItsPropertiesAndTheCopies)
         dialog->reject();
     });
     timer.start(0);
-    EXPECT_FALSE(dialogs().printDialog(printer)) << "cancelled";
+    EXPECT_FALSE(printDialogs().printDialog(printer)) << "cancelled";
     EXPECT_TRUE(seen) << "the print dialog did not appear";
 }

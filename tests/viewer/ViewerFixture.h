@@ -4,6 +4,7 @@
 #include "ProgramLocation.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedPrintDialogs.h"
 #include "TempDir.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -38,7 +39,7 @@ protected:
     void start()
     {
         form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>(*form1);
+        form2 = form1->Form2;
         form1->show();
     }
 
@@ -72,7 +73,7 @@ protected:
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget() != form2.get() || !form2->isVisible())
+            if (QApplication::activeModalWidget() != form2 || !form2->isVisible())
                 return;
             appeared = true;
             whileOpen(*form2);
@@ -97,8 +98,10 @@ protected:
 
     TempDir dir;
     ScriptedDialogs dialogs;
+    ScriptedPrintDialogs printing;
     std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
+    // The main window's comment window, which goes with it.
+    TForm2* form2 = nullptr;
 
 private:
     ScopedProgramPath m_program;

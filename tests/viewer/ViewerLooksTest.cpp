@@ -27,8 +27,8 @@ protected:
     {
         start();
         form2->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
-        return {{"TForm1", form1.get()}, {"TForm2", form2.get()}, {"TForm3", form1->Form3}};
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form2));
+        return {{"TForm1", form1.get()}, {"TForm2", form2}, {"TForm3", form1->Form3}};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "DisplayedLines.h"
 #include "DrawnLines.h"
 #include "FileLock.h"
+#include "MinutesListing.h"
 #include "MinutesText.h"
 #include "TextFile.h"
 
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 using namespace quillery;
@@ -69,8 +71,9 @@ TEST_F(ViewerWindow, StartShowsTheTitleAndTheChooserWithTodaySelected)
 
     EXPECT_TRUE(form1->CurrentMinutesPath.isEmpty());
     EXPECT_TRUE(form1->Memo1->toPlainText().isEmpty());
-    ASSERT_NE(form1->Form2, nullptr);
-    EXPECT_EQ(form1->Form2, form2.get());
+    ASSERT_NE(form2, nullptr);
+    EXPECT_EQ(form2->parentWidget(), form1.get())
+        << "the comment window stays with the main window";
     EXPECT_FALSE(form2->isVisible());
     EXPECT_TRUE(dialogs.messages().empty());
 }
@@ -396,6 +399,49 @@ TEST_F(ViewerWindow, WithNothingSelectedNothingIsChosen)
     EXPECT_TRUE(form1->CurrentMinutesPath.isEmpty());
 }
 
+// The chooser serves whichever window it belongs to: a choice that loads
+// hides it and names the file; "Today" without today's file names that file
+// apart and leaves the chooser open; nothing else is reported.
+TEST_F(ViewerWindow, TheChooserReportsEachChoiceToTheWindowItBelongsTo)
+{
+    QWidget owner;
+    owner.show();
+    TForm3 chooser(owner);
+    chooser.ShowEntries({TodayItem, QStringLiteral("a.mnt")});
+    chooser.show();
+    QSignalSpy chosen(&chooser, &TForm3::chosen);
+    QSignalSpy todayMissing(&chooser, &TForm3::todayMissing);
+    auto pick = [&](int row) {
+        chooser.show();
+        chooser.ListBox1->setCurrentRow(row);
+    };
+
+    // Any other item is named without a look at the file system.
+    pick(1);
+    press(chooser.Button1);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), folder() + QStringLiteral("a.mnt"));
+    EXPECT_FALSE(chooser.isVisible()) << "the choice hides the chooser";
+
+    pick(0);
+    press(chooser.Button1);
+    ASSERT_EQ(todayMissing.count(), 1);
+    EXPECT_EQ(todayMissing.at(0).at(0).toString(), todaysPath());
+    EXPECT_EQ(chosen.count(), 1) << "a missing today's file is not loaded";
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    dir.write(QStringLiteral("031202.mnt"), Minutes);
+    const QListWidget* list = chooser.ListBox1;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->currentItem()).center());
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).toString(), todaysPath());
+    EXPECT_EQ(todayMissing.count(), 1);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
 TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile)
 {
     const QByteArray withZero("before zero\r\n\0after zero\r\n", 26);
@@ -542,7 +588,6 @@ TEST_F(ViewerWindow, ExitAndTheCloseBoxEndTheEventLoop)
         EXPECT_FALSE(form1->isVisible()) << way.name << ": all windows close";
         EXPECT_FALSE(form1->Form3->isVisible()) << way.name;
         EXPECT_TRUE(dialogs.messages().empty());
-        form2.reset();
         form1.reset();
     }
 }
@@ -582,7 +627,6 @@ TEST_F(ViewerWindow, EnterAndReturnPressTheChoosersFocusedOk)
                       "Todays file was not found, please choose another file from the list"))
             << c.name;
         EXPECT_TRUE(chooser->isVisible()) << c.name;
-        form2.reset();
         form1.reset();
     }
 }

@@ -1,4 +1,5 @@
-#include "MailServerSettings.h"
+#include "SmtpSettings.h"
+#include "EditorOptions.h"
 #include "TempDir.h"
 #include "UserError.h"
 
@@ -11,17 +12,18 @@ using namespace quillery;
 namespace {
 
 // The settings as a file with `options` under [Options].
-MailServerSettings readFrom(const QByteArray& options)
+SmtpSettings readFrom(const QByteArray& options,
+                      const QByteArray& server = "HostAddress=mail.harnock.example\r\n")
 {
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("quilledit.INI"));
-    test::writeBytes(path, "[Options]\r\nHostAddress=mail.harnock.example\r\n" + options);
-    return readMailServerSettings(ProfileFile(path));
+    test::writeBytes(path, "[Options]\r\n" + server + options);
+    return readSmtpSettings(ProfileFile(path));
 }
 
 } // namespace
 
-TEST(MailServerSettings, KeysTakeTheirDefaultsAndValuesAsTheFileHoldsThem)
+TEST(SmtpSettings, KeysTakeTheirDefaultsAndValuesAsTheFileHoldsThem)
 {
     const struct {
         QByteArray options;
@@ -41,14 +43,45 @@ TEST(MailServerSettings, KeysTakeTheirDefaultsAndValuesAsTheFileHoldsThem)
         {"MailPort=1\r\n", 1, SmtpSecurity::None, {}},
     };
     for (const auto& c : cases) {
-        const MailServerSettings settings = readFrom(c.options);
+        const SmtpSettings settings = readFrom(c.options);
+        EXPECT_EQ(settings.host, QStringLiteral("mail.harnock.example")) << c.options.toStdString();
         EXPECT_EQ(settings.port, c.port) << c.options.toStdString();
         EXPECT_EQ(settings.security, c.security) << c.options.toStdString();
         EXPECT_EQ(settings.user, c.user) << c.options.toStdString();
     }
 }
 
-TEST(MailServerSettings, AValueThatMeansNothingIsRefused)
+// The keys that the Options page shows keep its defaults; a key stored
+// empty stays empty, so that the send can refuse a sender without an
+// address. No key sets the time limits.
+TEST(SmtpSettings, TheServerSenderAndSubjectAreReadAsTheOptionsPageShowsThem)
+{
+    const QString publisher = QString::fromLatin1(PublisherAddress);
+    const struct {
+        QByteArray file;
+        QString host;
+        QString from;
+        QString subject;
+    } cases[] = {
+        {"", publisher, publisher, QStringLiteral("Minutes Email")},
+        {"HostAddress=smtp.harnock.example\r\nEmailFrom=Keeper <keeper@harnock.example>\r\n"
+         "EmailSubject= Daily minutes \r\n",
+         QStringLiteral("smtp.harnock.example"), QStringLiteral("Keeper <keeper@harnock.example>"),
+         QStringLiteral("Daily minutes")},
+        {"hostaddress=127.0.0.1\r\nEMAILFROM=\r\nEmailSubject=\r\n", QStringLiteral("127.0.0.1"),
+         QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        const SmtpSettings settings = readFrom(c.file, QByteArray());
+        EXPECT_EQ(settings.host, c.host) << c.file.toStdString();
+        EXPECT_EQ(settings.from, c.from) << c.file.toStdString();
+        EXPECT_EQ(settings.subject, c.subject) << c.file.toStdString();
+        EXPECT_EQ(settings.limits.connect, SmtpLimits::DefaultConnect);
+        EXPECT_EQ(settings.limits.reply, SmtpLimits::DefaultReply);
+    }
+}
+
+TEST(SmtpSettings, AValueThatMeansNothingIsRefused)
 {
     const struct {
         QByteArray options;
