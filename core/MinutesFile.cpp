@@ -142,10 +142,10 @@ MinutesSaveResult save(const QString& linkPath, const Minutes& minutes)
         result.backup = keepBackup(path, previous());
         result.commentsNotCarried = file.commentsUnknown;
     }
-#ifdef _WIN32
-    // Windows replaces no file that is open; the lock ends a moment early.
-    old.reset();
-#endif
+    // Where the system replaces no file that is open, the lock ends a moment
+    // early.
+    if (!replacesOpenFiles())
+        old.reset();
     try {
         writer->commit();
     } catch (const UserError&) {

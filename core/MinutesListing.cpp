@@ -3,49 +3,15 @@
 #include "DatePatterns.h"
 #include "FileNames.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
 
-#ifndef _WIN32
-#include <dirent.h>
-#endif
+// Reading a folder is each system's own (MinutesListing_posix.cpp,
+// MinutesListing_windows.cpp).
 
 namespace quillery {
-
-QStringList listMinutesFiles(const QString& folder)
-{
-    QStringList names;
-#ifdef _WIN32
-    // Every kind of entry counts, so the filter admits them all; the name
-    // pattern alone decides, without regard to case. QDirIterator does not
-    // sort: the names come in the order the file system lists them.
-    QDirIterator entries(folder, {QStringLiteral("*.mnt")},
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        names.append(entries.fileName());
-    }
-#else
-    // The directory read as the system lists it, not through Qt, which skips
-    // a name that is not valid UTF-8 (one copied from a Windows share).
-    DIR* dir = ::opendir(encodeFileName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (name.size() >= 4 && QByteArrayView(name).last(4).compare(".mnt", Qt::CaseInsensitive) == 0)
-            names.append(fileNameFromBytes(name));
-    }
-    ::closedir(dir);
-#endif
-    return names;
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "MinutesText.h"
 
 #include "BidiText.h"
+#include "LineBreaks.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
 
@@ -27,10 +28,13 @@ void joinLines(QString& text, qsizetype paragraphLength)
     bool pendingEndsParagraph = false;
     bool previousBidi = false;
     qsizetype paragraph = 0;
+    // The line ends ahead of `i` are still as they came: `out` never passes it.
+    const QStringView lines(data, size);
     qsizetype i = 0;
     while (i < size) {
         const qsizetype lineStart = out;
-        while (i < size && data[i] != u'\r' && data[i] != u'\n')
+        const LineBreak end = nextLineBreak(lines, i);
+        while (i < end.at)
             data[out++] = data[i++];
         const qsizetype line = out - lineStart;
         const bool bidi = hasBidiText(QStringView(data + lineStart, line));
@@ -41,9 +45,9 @@ void joinLines(QString& text, qsizetype paragraphLength)
                 paragraph = 0;
         }
         paragraph += line + 1;
-        if (i == size)
+        if (end.length == 0)
             break;
-        i += data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
+        i = end.next();
         pendingEnd = out;
         pendingEndsParagraph = paragraph >= paragraphLength;
         previousBidi = bidi;
@@ -62,17 +66,14 @@ QString decodeLines(QByteArrayView bytes)
         return decodeText(bytes, TextEncoding::Utf8);
     QString text;
     text.reserve(bytes.size());
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = at;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const LineBreak end = nextLineBreak(bytes, at);
         // A line end is no part of a character of either encoding, so no
         // character is cut here.
-        const QByteArrayView line = bytes.sliced(at, end - at);
+        const QByteArrayView line = bytes.sliced(at, end.at - at);
         text += decodeText(line, encodingOf(line));
-        for (at = end; at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n'); ++at)
-            text += QLatin1Char(bytes[at]);
+        text += QLatin1String(bytes.data() + end.at, end.length);
+        at = end.next();
     }
     return text;
 }

@@ -325,6 +325,10 @@ void ProfileDocument::Data::read(const QByteArray& bytes, TextEncoding lastSeen)
     split(text);
 }
 
+// A line of a profile file ends at LF alone, a CR before it making CR LF. A
+// lone CR is no line end here, unlike in the minutes files (LineBreaks.h):
+// it stays in its line, and counts as a blank at either end of a name or a
+// value.
 void ProfileDocument::Data::split(QStringView text)
 {
     sections.clear();

@@ -61,6 +61,9 @@ packages=(
   # the packaging tests: appstreamcli checks the software catalogue
   # descriptions, man and groff render the manual pages
   appstream man-db groff-base
+  # the file tests: a FAT image (mkfs.vfat) mounted through FUSE is a folder
+  # without hard links, as on the SMB and sshfs shares of the README
+  dosfstools fusefat
 )
 
 mode=()

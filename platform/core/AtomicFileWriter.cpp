@@ -2,9 +2,7 @@
 
 #include "CheckedFile.h"
 #include "FileErrors.h"
-#include "FileNames.h"
 #include "LinkedFilePath.h"
-#include "TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,72 +13,12 @@
 #include <optional>
 #include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+// Putting the new file in place is each system's own
+// (AtomicFileWriter_posix.cpp, AtomicFileWriter_windows.cpp).
 
 namespace quillery {
 
 namespace {
-
-#ifdef _WIN32
-bool moveFile(const QString& source, const QString& target, DWORD flags)
-{
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
-                    reinterpret_cast<const wchar_t*>(target.utf16()), flags | MOVEFILE_WRITE_THROUGH))
-        return true;
-    switch (GetLastError()) {
-    case ERROR_ACCESS_DENIED:
-        errno = EACCES;
-        break;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        errno = EEXIST;
-        break;
-    default:
-        errno = EIO;
-        break;
-    }
-    return false;
-}
-#endif
-
-// Replaces `target` by `source` in one step.
-bool replaceFile(const QString& source, const QString& target)
-{
-#ifdef _WIN32
-    return moveFile(source, target, MOVEFILE_REPLACE_EXISTING);
-#else
-    return std::rename(encodeFileName(source).constData(), encodeFileName(target).constData()) == 0;
-#endif
-}
-
-// Puts `source` at `target` unless a file is there (EEXIST then).
-bool moveToNewName(const QString& source, const QString& target)
-{
-#ifdef _WIN32
-    return moveFile(source, target, 0);
-#else
-    const QByteArray from = encodeFileName(source);
-    const QByteArray to = encodeFileName(target);
-    // A hard link is never made over an existing file; where the file system
-    // has no hard links, a plain rename after a look serves.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.constData(), to.constData()) == 0;
-#endif
-}
 
 // Writes `bytes` over `file` from its start, cuts it to their size and
 // syncs it.

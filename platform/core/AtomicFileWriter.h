@@ -77,4 +77,18 @@ void rewriteInPlace(CheckedFile& file, QByteArrayView previous, QByteArrayView b
 // a link that leads nowhere ("File not found"), which is not made a file.
 void replaceFileContent(const QString& path, QByteArrayView bytes);
 
+// The system's steps under commit() and commitAsNew(). Each returns false,
+// with errno set, when the system refuses it.
+
+// Puts the file at `source` in the place of `target` in one step: a reader
+// opens either the old file or the new one.
+[[nodiscard]] bool replaceFile(const QString& source, const QString& target);
+// Puts the file at `source` at `target` unless a file or a link is there
+// (EEXIST then).
+[[nodiscard]] bool moveToNewName(const QString& source, const QString& target);
+// Whether a file can be replaced while a program holds it open. Windows
+// refuses it, so a writer there closes the old file, and ends its lock, just
+// before commit().
+[[nodiscard]] bool replacesOpenFiles();
+
 } // namespace quillery

@@ -1,18 +1,19 @@
 #include "CheckedFile.h"
 
 #include "FileErrors.h"
-#include "TextFile.h"
 
 #include <cerrno>
 #include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+// Opening, moving in, cutting and syncing a file are each system's own
+// (CheckedFile_posix.cpp, CheckedFile_windows.cpp).
 
 namespace quillery {
+
+int lastErrorOr(int fallback)
+{
+    return errno != 0 ? errno : fallback;
+}
 
 CheckedFile::CheckedFile(const QString& path, const char* mode, FileLock lock,
                          const QString& reportedPath)
@@ -106,50 +107,10 @@ void CheckedFile::seekToStart()
         fail(lastErrorOr(EIO));
 }
 
-void CheckedFile::seek(qint64 offset)
-{
-    errno = 0;
-#ifdef _WIN32
-    const bool moved = _fseeki64(m_file, offset, SEEK_SET) == 0;
-#else
-    const bool moved = ::fseeko(m_file, off_t(offset), SEEK_SET) == 0;
-#endif
-    if (!moved)
-        fail(lastErrorOr(EIO));
-}
-
 void CheckedFile::seekToEnd()
 {
     errno = 0;
     if (std::fseek(m_file, 0, SEEK_END) != 0)
-        fail(lastErrorOr(EIO));
-}
-
-void CheckedFile::truncate(qint64 size)
-{
-    errno = 0;
-    if (std::fflush(m_file) != 0)
-        fail(lastErrorOr(EIO));
-#ifdef _WIN32
-    const bool cut = _chsize_s(_fileno(m_file), size) == 0;
-#else
-    const bool cut = ::ftruncate(fileno(m_file), off_t(size)) == 0;
-#endif
-    if (!cut)
-        fail(lastErrorOr(EIO));
-}
-
-void CheckedFile::sync()
-{
-    errno = 0;
-    if (std::fflush(m_file) != 0)
-        fail(lastErrorOr(EIO));
-#ifdef _WIN32
-    const bool synced = _commit(_fileno(m_file)) == 0;
-#else
-    const bool synced = ::fsync(fileno(m_file)) == 0;
-#endif
-    if (!synced)
         fail(lastErrorOr(EIO));
 }
 

@@ -10,6 +10,20 @@
 
 namespace quillery {
 
+// Opens `path` with the C library, `mode` as for fopen. Returns null and
+// leaves errno set on failure. Folders are refused with EISDIR, as Windows
+// refuses them, and pipes and sockets with ENXIO, so that an open never
+// waits for another program.
+[[nodiscard]] std::FILE* openFile(const QString& path, const char* mode);
+
+// Whether `path` names an ordinary file (not a folder, pipe, socket or
+// device), following links.
+[[nodiscard]] bool isRegularFile(const QString& path);
+
+// The error number that the C library left in errno, or `fallback` when it
+// left none (not every failing call sets one).
+[[nodiscard]] int lastErrorOr(int fallback);
+
 // An open file whose every step is checked: the one place where the
 // programs' writers and readers open, lock, read, write, flush, sync and
 // close a file, and where a failing step becomes the user's message. A

@@ -2,7 +2,6 @@
 
 #include "TextEncoding.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace quillery {
@@ -40,26 +39,22 @@ QString fileNameFromBytes(QByteArrayView bytes)
     return name;
 }
 
-QByteArray encodeFileName(const QString& path)
+QByteArray fileNameBytes(const QString& name)
 {
-#ifdef _WIN32
-    return path.toUtf8();
-#else
-    if (!hasEscapedBytes(path))
-        return QFile::encodeName(path);
+    if (!hasEscapedBytes(name))
+        return name.toUtf8();
     QByteArray bytes;
-    bytes.reserve(path.size());
+    bytes.reserve(name.size());
     qsizetype plainStart = 0;
-    for (qsizetype i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && !isEscapedByte(path.at(i)))
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isEscapedByte(name.at(i)))
             continue;
-        bytes += QStringView(path).sliced(plainStart, i - plainStart).toUtf8();
-        if (i < path.size())
-            bytes += char(path.at(i).unicode() - EscapeBase);
+        bytes += QStringView(name).sliced(plainStart, i - plainStart).toUtf8();
+        if (i < name.size())
+            bytes += char(name.at(i).unicode() - EscapeBase);
         plainStart = i + 1;
     }
     return bytes;
-#endif
 }
 
 QString displayFileName(const QString& path)
@@ -69,7 +64,7 @@ QString displayFileName(const QString& path)
     QStringList parts = path.split(QLatin1Char('/'));
     for (QString& part : parts) {
         if (hasEscapedBytes(part))
-            part = decodeText(encodeFileName(part), TextEncoding::Windows1252);
+            part = decodeText(fileNameBytes(part), TextEncoding::Windows1252);
     }
     return parts.join(QLatin1Char('/'));
 }

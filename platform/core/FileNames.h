@@ -19,7 +19,12 @@ namespace quillery {
 // one when the bytes are not valid UTF-8.
 [[nodiscard]] QString fileNameFromBytes(QByteArrayView bytes);
 
-// The bytes that the system knows `path` by (for Unix system calls).
+// The bytes that fileNameFromBytes() read `name` from: UTF-8, with each
+// escaped byte turned back into that byte.
+[[nodiscard]] QByteArray fileNameBytes(const QString& name);
+
+// The bytes that the system knows `path` by: on Linux fileNameBytes(path),
+// for its system calls; on Windows, whose calls take UTF-16, its UTF-8.
 [[nodiscard]] QByteArray encodeFileName(const QString& path);
 
 // `path` as the user reads it: each part of it with escaped bytes is shown

@@ -1,28 +1,49 @@
 #include "LineBreaks.h"
 
+#include <algorithm>
+
 namespace quillery {
+
+namespace {
+
+template <typename Text>
+LineBreak lineBreakIn(Text text, qsizetype from)
+{
+    const auto isLineEnd = [](auto c) { return c == u'\r' || c == u'\n'; };
+    const auto end = std::find_if(text.begin() + from, text.end(), isLineEnd);
+    const qsizetype at = end - text.begin();
+    if (end == text.end())
+        return {at, 0};
+    const bool crLf = *end == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+    return {at, crLf ? 2 : 1};
+}
+
+} // namespace
+
+LineBreak nextLineBreak(QByteArrayView text, qsizetype from)
+{
+    return lineBreakIn(text, from);
+}
+
+LineBreak nextLineBreak(QStringView text, qsizetype from)
+{
+    return lineBreakIn(text, from);
+}
 
 QString lineBreaksToSpaces(QStringView text)
 {
     QString oneLine;
     oneLine.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'\r':
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+    for (qsizetype at = 0; at < text.size();) {
+        const LineBreak end = nextLineBreak(text, at);
+        oneLine += text.sliced(at, end.at - at);
+        if (end.length > 0)
             oneLine += u' ';
-            break;
-        case u'\n':
-        case QChar::LineSeparator:
-        case QChar::ParagraphSeparator:
-            oneLine += u' ';
-            break;
-        default:
-            oneLine += c;
-        }
+        at = end.next();
     }
+    // A text document's own breaks, which a field may be handed in pasted text.
+    oneLine.replace(QChar::LineSeparator, u' ');
+    oneLine.replace(QChar::ParagraphSeparator, u' ');
     return oneLine;
 }
 

@@ -1,8 +1,9 @@
 #include "PathForms.h"
 
-namespace quillery {
+// Which paths are foreign or relative is each system's own
+// (PathForms_posix.cpp, PathForms_windows.cpp).
 
-namespace {
+namespace quillery {
 
 bool startsWithDriveLetter(const QString& path)
 {
@@ -10,28 +11,6 @@ bool startsWithDriveLetter(const QString& path)
         return false;
     const char16_t letter = path.at(0).unicode();
     return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
-}
-
-} // namespace
-
-bool isForeignPath(const QString& path)
-{
-#ifdef _WIN32
-    Q_UNUSED(path);
-    return false;
-#else
-    return startsWithDriveLetter(path) || path.startsWith(QLatin1Char('\\'));
-#endif
-}
-
-bool isRelativePath(const QString& path)
-{
-#ifdef _WIN32
-    return !startsWithDriveLetter(path) && !path.startsWith(QLatin1Char('\\')) &&
-           !path.startsWith(QLatin1Char('/'));
-#else
-    return !isForeignPath(path) && !path.startsWith(QLatin1Char('/'));
-#endif
 }
 
 } // namespace quillery

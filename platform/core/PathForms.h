@@ -4,6 +4,9 @@
 
 namespace quillery {
 
+// True when `path` begins with a drive letter and a colon ("C:", "d:Notes").
+[[nodiscard]] bool startsWithDriveLetter(const QString& path);
+
 // True when `path` has the form of another system's paths and so names no
 // file here, as a SaveDir copied from a Windows install does: on Linux a
 // path that begins with a drive letter and a colon ("C:\Minutes\",

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+// Where a path's folder part ends is each system's own
+// (ProgramLocation_posix.cpp, ProgramLocation_windows.cpp).
+
 namespace quillery {
 
 namespace {
@@ -26,15 +29,6 @@ QString programFilePath()
 QChar pathSeparator()
 {
     return QDir::separator();
-}
-
-QString folderPart(const QString& path)
-{
-    qsizetype end = path.lastIndexOf(pathSeparator());
-#ifdef _WIN32
-    end = std::max(end, path.lastIndexOf(QLatin1Char(':')));
-#endif
-    return path.left(end + 1);
 }
 
 QString programFolder()

@@ -14,7 +14,8 @@ namespace quillery {
 [[nodiscard]] QString programFolder();
 
 // The folder part of `path`: everything up to and including its last
-// separator; empty when it has none.
+// separator (on Windows a drive's colon, as in "C:notes", too); empty when it
+// has none.
 [[nodiscard]] QString folderPart(const QString& path);
 
 // The platform's path separator: "/" on Linux, "\" on Windows.

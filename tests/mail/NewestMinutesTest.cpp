@@ -1,8 +1,8 @@
 #include "NewestMinutes.h"
+#include "CheckedFile.h"
 #include "FileLock.h"
 #include "QtPrinters.h"
 #include "TempDir.h"
-#include "TextFile.h"
 #include "UserError.h"
 
 #include <QDateTime>
@@ -176,7 +176,7 @@ TEST(NewestMinutes, AFileThatCannotBeReadGivesTheFileErrorMessage)
     const QString folder = dir.file(QStringLiteral("archive.mnt"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString locked = dir.write(QStringLiteral("locked.mnt"), "x\r\n");
-    TextFileWriter holder(locked, TextFileWriter::Mode::Append, FileLock::Exclusive);
+    const CheckedFile holder(locked, "r+b", FileLock::Exclusive);
 
     const struct {
         const char* name;

@@ -4,6 +4,40 @@
 
 using namespace quillery;
 
+// Bytes of a file and characters of a text end their lines alike.
+TEST(LineBreaks, ALineEndsAtCrLfAtALoneCrOrLfOrAtTheEnd)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        qsizetype from;
+        qsizetype at;
+        qsizetype length;
+    } cases[] = {
+        {"CR LF", "ab\r\nc", 0, 2, 2},
+        {"lone CR", "ab\rc", 0, 2, 1},
+        {"lone LF", "ab\nc", 0, 2, 1},
+        {"LF CR is two ends: the first", "a\n\rb", 0, 1, 1},
+        {"LF CR is two ends: the second", "a\n\rb", 2, 2, 1},
+        {"CR CR LF: a lone CR first", "a\r\r\nb", 0, 1, 1},
+        {"CR at the very end", "a\r", 0, 1, 1},
+        {"an empty line", "\r\n\r\n", 2, 2, 2},
+        {"a last line without a line end", "a\r\nlast", 3, 7, 0},
+        {"at the end", "a\r\n", 3, 3, 0},
+        {"empty", "", 0, 0, 0},
+        {"8-bit bytes are no line end", "\x8d\x8a\xe9\r\n", 0, 3, 2},
+    };
+    for (const auto& c : cases) {
+        const LineBreak bytes = nextLineBreak(QByteArrayView(c.text), c.from);
+        EXPECT_EQ(bytes.at, c.at) << c.name;
+        EXPECT_EQ(bytes.length, c.length) << c.name;
+        const QString text = QString::fromLatin1(c.text);
+        const LineBreak characters = nextLineBreak(QStringView(text), c.from);
+        EXPECT_EQ(characters.at, c.at) << c.name << " (characters)";
+        EXPECT_EQ(characters.length, c.length) << c.name << " (characters)";
+    }
+}
+
 TEST(LineBreaks, EachBreakBecomesOneSpaceAndNothingElseChanges)
 {
     const struct {

@@ -1,10 +1,10 @@
 #include "AppendFile.h"
+#include "CheckedFile.h"
 #include "ErrorOf.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #include "UserError.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -21,63 +21,6 @@
 using namespace quillery;
 using quillery::test::errorOf;
 using namespace std::chrono_literals;
-
-TEST(TextFileWriter, CreateWritesLinesWithCrLfAndEmptiesAnOldFile)
-{
-    const test::TempDir dir;
-    const QString path = dir.write(QStringLiteral("out.mnt"), "old content that must go\r\n");
-
-    TextFileWriter writer(path, TextFileWriter::Mode::Create);
-    writer.writeLine("Company: Harnock");
-    writer.writeLine("");
-    writer.writeLine("caf\xc3\xa9 \x80\xff");
-    writer.close();
-
-    EXPECT_EQ(test::readBytes(path), QByteArray("Company: Harnock\r\n\r\ncaf\xc3\xa9 \x80\xff\r\n"));
-}
-
-TEST(TextFileWriter, AppendExtendsTheFileAtItsEnd)
-{
-    const test::TempDir dir;
-    const QString path = dir.write(QStringLiteral("out.mnt"), "first\r\nno line end");
-
-    TextFileWriter writer(path, TextFileWriter::Mode::Append);
-    writer.write("\r\n");
-    writer.writeLine("comment");
-    writer.close();
-
-    EXPECT_EQ(test::readBytes(path), QByteArray("first\r\nno line end\r\ncomment\r\n"));
-}
-
-TEST(TextFileWriter, FailuresRaiseTheMessageOfTheCause)
-{
-    const test::TempDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("folder.mnt"));
-    const QString missingFile = dir.file(QStringLiteral("missing.mnt"));
-    const QString missingFolder = dir.file(QStringLiteral("nowhere/out.mnt"));
-    const QString folder = dir.file(QStringLiteral("folder.mnt"));
-    using Mode = TextFileWriter::Mode;
-
-    EXPECT_EQ(errorOf([&] { TextFileWriter(missingFile, Mode::Append); }), "File not found");
-    EXPECT_FALSE(QFile::exists(missingFile)) << "appending must never create the file";
-    EXPECT_EQ(errorOf([&] { TextFileWriter(missingFolder, Mode::Append); }), "Invalid filename");
-    EXPECT_EQ(errorOf([&] { TextFileWriter(missingFolder, Mode::Create); }), "Invalid filename");
-    EXPECT_EQ(errorOf([&] { TextFileWriter(folder, Mode::Create); }), "File access denied");
-    EXPECT_EQ(errorOf([&] { TextFileWriter(folder, Mode::Append); }), "File access denied");
-    EXPECT_EQ(errorOf([&] { TextFileWriter(QString(), Mode::Create); }), "File not found");
-}
-
-TEST(TextFileWriter, FullDiskIsReportedAtTheLatestOnClose)
-{
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "/dev/full is not available";
-    EXPECT_EQ(errorOf([] {
-                  TextFileWriter writer(QStringLiteral("/dev/full"), TextFileWriter::Mode::Create);
-                  writer.writeLine("Company: Harnock");
-                  writer.close();
-              }),
-              "Disk full");
-}
 
 TEST(TextFileReader, SplitsLinesAtEveryKindOfLineEnd)
 {
@@ -106,6 +49,17 @@ TEST(TextFileReader, SplitsLinesAtEveryKindOfLineEnd)
     }
 }
 
+TEST(TextFileReader, ReadAllGivesWhatTheLinesLeft)
+{
+    const test::TempDir dir;
+    TextFileReader reader(dir.write(QStringLiteral("in.mnt"), "first\r\nsecond\rthird"));
+    EXPECT_EQ(reader.readLine(), QByteArray("first"));
+    EXPECT_EQ(reader.readAll(), QByteArray("second\rthird"));
+    EXPECT_EQ(reader.readLine(), std::nullopt);
+    reader.close();
+    EXPECT_EQ(reader.readLine(), std::nullopt) << "a closed reader has no more lines";
+}
+
 TEST(ReadWholeFile, ReturnsEveryByteOrNamesTheFileAndTheCause)
 {
     const test::TempDir dir;
@@ -127,10 +81,12 @@ TEST(FileLocks, AConflictingLockFailsAtOnceAndASharedOneDoesNot)
     const QString path = dir.write(QStringLiteral("held.mnt"), "kept\r\n");
 
     {
-        TextFileWriter holder(path, TextFileWriter::Mode::Append, FileLock::Exclusive);
-        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Append, FileLock::Exclusive); }),
+        CheckedFile holder(path, "r+b", FileLock::Exclusive);
+        EXPECT_EQ(errorOf([&] { CheckedFile(path, "r+b", FileLock::Exclusive); }),
                   "File access denied");
-        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Create, FileLock::Exclusive); }),
+        // A writer that empties a locked file opens it without emptying it,
+        // and empties it once it holds the lock.
+        EXPECT_EQ(errorOf([&] { CheckedFile(path, "ab", FileLock::Exclusive); }),
                   "File access denied");
         EXPECT_EQ(test::readBytes(path), QByteArray("kept\r\n")) << "a refused writer empties nothing";
         EXPECT_EQ(errorOf([&] { (void)readWholeFile(path, FileLock::Shared); }),
@@ -140,11 +96,12 @@ TEST(FileLocks, AConflictingLockFailsAtOnceAndASharedOneDoesNot)
     {
         TextFileReader reader(path, FileLock::Shared);
         EXPECT_EQ(readWholeFile(path, FileLock::Shared), QByteArray("kept\r\n"));
-        EXPECT_EQ(errorOf([&] { TextFileWriter(path, TextFileWriter::Mode::Append, FileLock::Exclusive); }),
+        EXPECT_EQ(errorOf([&] { CheckedFile(path, "r+b", FileLock::Exclusive); }),
                   "File access denied");
     }
-    TextFileWriter writer(path, TextFileWriter::Mode::Create, FileLock::Exclusive);
-    writer.writeLine("new");
+    CheckedFile writer(path, "r+b", FileLock::Exclusive);
+    writer.truncate(0);
+    writer.write("new\r\n");
     writer.close();
     EXPECT_EQ(test::readBytes(path), QByteArray("new\r\n"));
 }

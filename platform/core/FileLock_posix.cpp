@@ -2,17 +2,11 @@
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/file.h>
-#endif
 
 namespace quillery {
 
-#ifndef _WIN32
 namespace {
 
 // One try at the lock, as the system call answers it.
@@ -38,29 +32,16 @@ int tryLock(int fd, FileLock lock)
 }
 
 } // namespace
-#endif
 
 bool lockFile(std::FILE* file, FileLock lock)
 {
     if (lock == FileLock::None)
         return true;
-#ifdef _WIN32
-    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    OVERLAPPED whole = {};
-    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
-    if (lock == FileLock::Exclusive)
-        flags |= LOCKFILE_EXCLUSIVE_LOCK;
-    if (LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole))
-        return true;
-    errno = EWOULDBLOCK;
-    return false;
-#else
     int result;
     do {
         result = tryLock(fileno(file), lock);
     } while (result != 0 && errno == EINTR);
     return result == 0;
-#endif
 }
 
 } // namespace quillery

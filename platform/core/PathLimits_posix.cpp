@@ -2,15 +2,12 @@
 
 #include "FileNames.h"
 
-#include <QFile>
+#include <QByteArrayList>
 
 namespace quillery {
 
 bool isPathTooLong(const QString& path)
 {
-#ifdef _WIN32
-    return path.size() > 259;
-#else
     const QByteArray bytes = encodeFileName(path);
     if (bytes.size() > 4095)
         return true;
@@ -19,7 +16,6 @@ bool isPathTooLong(const QString& path)
             return true;
     }
     return false;
-#endif
 }
 
 } // namespace quillery

@@ -1,8 +1,8 @@
 #include "LinkedFilePath.h"
 
+#include "CheckedFile.h"
 #include "FileErrors.h"
 #include "FileNames.h"
-#include "TextFile.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,0 +1,10 @@
+#include "FileNames.h"
+
+namespace quillery {
+
+QByteArray encodeFileName(const QString& path)
+{
+    return path.toUtf8();
+}
+
+} // namespace quillery

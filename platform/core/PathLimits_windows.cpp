@@ -1,0 +1,10 @@
+#include "PathLimits.h"
+
+namespace quillery {
+
+bool isPathTooLong(const QString& path)
+{
+    return path.size() > 259;
+}
+
+} // namespace quillery
