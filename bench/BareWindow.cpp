@@ -22,8 +22,7 @@ namespace {
 constexpr quint32 LayoutMagic = 0x51425731;
 
 // The kinds of control that a bare window makes.
-template <class Control>
-QWidget* create(QWidget* parent)
+template <class Control> QWidget* create(QWidget* parent)
 {
     return new Control(parent);
 }
@@ -32,10 +31,10 @@ struct ControlKind {
     QWidget* (*make)(QWidget* parent);
 };
 constexpr ControlKind Kinds[] = {
-    {"QLabel", create<QLabel>},         {"QLineEdit", create<QLineEdit>},
+    {"QLabel", create<QLabel>},           {"QLineEdit", create<QLineEdit>},
     {"QPushButton", create<QPushButton>}, {"QCheckBox", create<QCheckBox>},
-    {"QGroupBox", create<QGroupBox>},   {"QTabWidget", create<QTabWidget>},
-    {"QTextEdit", create<QTextEdit>},   {"QListWidget", create<QListWidget>},
+    {"QGroupBox", create<QGroupBox>},     {"QTabWidget", create<QTabWidget>},
+    {"QTextEdit", create<QTextEdit>},     {"QListWidget", create<QListWidget>},
     {"QStatusBar", create<QStatusBar>},
 };
 
@@ -143,8 +142,8 @@ WindowLayout readWindowLayout(const QString& path)
         ControlLayout c;
         qint32 parent = -1;
         qint32 pageIndex = -1;
-        in >> c.kind >> parent >> c.page >> pageIndex >> c.currentPage >> c.geometry >> c.text
-            >> c.sizeGrip;
+        in >> c.kind >> parent >> c.page >> pageIndex >> c.currentPage >> c.geometry >> c.text >>
+            c.sizeGrip;
         c.parent = parent;
         c.pageIndex = pageIndex;
         layout.controls.push_back(c);

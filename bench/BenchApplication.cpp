@@ -16,7 +16,8 @@ BenchApplication::BenchApplication(char* programName, Program program)
     const bool editor = program == Program::Editor;
     m_application = std::make_unique<Application>(
         m_argc, m_argv,
-        ApplicationInfo{editor ? QStringLiteral("Quillery Editor") : QStringLiteral("Quillery Viewer"),
+        ApplicationInfo{editor ? QStringLiteral("Quillery Editor")
+                               : QStringLiteral("Quillery Viewer"),
                         editor ? QStringLiteral("2.1.0.11") : QStringLiteral("2.1.0.4"),
                         QStringLiteral("Harnock Inc.")});
     // The windows are drawn in the faces the programs set up.

@@ -13,7 +13,8 @@ namespace {
 
 bool isDesignedControl(const QWidget* widget)
 {
-    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
+    return !widget->objectName().isEmpty() &&
+           !widget->objectName().startsWith(QLatin1String("qt_"));
 }
 
 } // namespace
@@ -38,9 +39,10 @@ WindowLayout recordEditorWindow()
         const bool page = tabs != nullptr && child->parentWidget() != parent;
         const int pageIndex = page ? tabs->indexOf(child) : -1;
         const auto* bar = qobject_cast<const QStatusBar*>(child);
-        layout.controls.push_back({controlKind(child), int(recorded.indexOf(parent)), page, pageIndex,
-                                 page && tabs->currentIndex() == pageIndex, child->geometry(),
-                                 controlText(child), bar != nullptr && bar->isSizeGripEnabled()});
+        layout.controls.push_back({controlKind(child), int(recorded.indexOf(parent)), page,
+                                   pageIndex, page && tabs->currentIndex() == pageIndex,
+                                   child->geometry(), controlText(child),
+                                   bar != nullptr && bar->isSizeGripEnabled()});
         recorded.append(child);
     }
     return layout;

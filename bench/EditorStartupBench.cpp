@@ -16,8 +16,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -145,9 +145,9 @@ BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
+    const quillery::bench::BenchApplication app(argv[0],
+                                                quillery::bench::BenchApplication::Program::Editor);
     g_editorWindow = quillery::bench::recordEditorWindow();
-    return quillery::bench::runAndReportRatios(argc, argv,
-                                               {{"BM_EditorStartupUntilSpellingReady",
-                                                 "BM_BareWindowStartup"}});
+    return quillery::bench::runAndReportRatios(
+        argc, argv, {{"BM_EditorStartupUntilSpellingReady", "BM_BareWindowStartup"}});
 }

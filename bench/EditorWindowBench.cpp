@@ -147,9 +147,10 @@ void BM_EditorWindowAgainstBareWindow(benchmark::State& state)
     quillery::bench::RoundRatios rounds;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
-            const std::optional<double> bare =
-                screen.time(QStringLiteral(QUILLERY_BARE_WINDOW), {layout}, folder.path(), environment);
-            const std::optional<double> edited = screen.time(editor, {}, folder.path(), environment);
+            const std::optional<double> bare = screen.time(QStringLiteral(QUILLERY_BARE_WINDOW),
+                                                           {layout}, folder.path(), environment);
+            const std::optional<double> edited =
+                screen.time(editor, {}, folder.path(), environment);
             if (!bare || !edited) {
                 state.SkipWithError("a window was not drawn in time");
                 return;

@@ -48,7 +48,7 @@ struct Setup {
     std::optional<quillery::ScopedTrustStore> trust;
     std::unique_ptr<quillery::ScopedMailModule> mailModule;
     std::unique_ptr<TForm1> form;
-    QString messageFile; // the same message, whole, for msmtp
+    QString messageFile;  // the same message, whole, for msmtp
     QString msmtpSecrets; // msmtp's settings with the password
     QString msmtp;
     std::string skipReason; // kept here: the benchmark library keeps only a pointer
@@ -148,12 +148,13 @@ void prepare(Setup& setup)
     // signed-in account, password included, is set up in one.
     setup.msmtpSecrets = folder + QStringLiteral("/msmtprc");
     QFile secrets(setup.msmtpSecrets);
-    if (!secrets.open(QIODevice::WriteOnly)
-        || secrets.write("account signed-in\nhost localhost\nport " +
-                         QByteArray::number(setup.exim->port()) +
-                         "\nfrom keeper@harnock.example\ntls on\ntls_starttls on\n"
-                         "tls_trust_file " + QFile::encodeName(certificates.authorityFile()) +
-                         "\nauth plain\nuser " + User + "\npassword " + Password + "\n") < 0) {
+    if (!secrets.open(QIODevice::WriteOnly) ||
+        secrets.write("account signed-in\nhost localhost\nport " +
+                      QByteArray::number(setup.exim->port()) +
+                      "\nfrom keeper@harnock.example\ntls on\ntls_starttls on\n"
+                      "tls_trust_file " +
+                      QFile::encodeName(certificates.authorityFile()) + "\nauth plain\nuser " +
+                      User + "\npassword " + Password + "\n") < 0) {
         setup.skipReason = "cannot write msmtp's settings";
         return;
     }
@@ -303,15 +304,15 @@ BENCHMARK(BM_MsmtpSendStartTls)->Apply(repeated);
 
 int main(int argc, char** argv)
 {
-    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
+    const quillery::bench::BenchApplication app(argv[0],
+                                                quillery::bench::BenchApplication::Program::Editor);
     Setup setup;
     g_setup = &setup;
     prepare(setup);
-    const int result =
-        quillery::bench::runAndReportRatios(
-            argc, argv,
-            {{"BM_MailNewestMinutes", "BM_MsmtpSend"},
-             {"BM_MailNewestMinutesStartTls", "BM_MsmtpSendStartTls"}});
+    const int result = quillery::bench::runAndReportRatios(
+        argc, argv,
+        {{"BM_MailNewestMinutes", "BM_MsmtpSend"},
+         {"BM_MailNewestMinutesStartTls", "BM_MsmtpSendStartTls"}});
     g_setup = nullptr;
     return result;
 }

@@ -145,15 +145,15 @@ BENCHMARK(BM_RawReplaceSynced)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
+    const quillery::bench::BenchApplication app(argv[0],
+                                                quillery::bench::BenchApplication::Program::Editor);
     LongMeeting meeting;
     g_meeting = &meeting;
     // The first save creates the file that the raw writes copy.
     meeting.form->Button1Click();
-    return quillery::bench::runAndReportRatios(
-        argc, argv,
-        {{"BM_QuitSave", "BM_RawWrite"},
-         {"BM_QuitSave", "BM_RawWriteSynced"},
-         {"BM_RawReplaceSynced", "BM_RawWriteSynced"},
-         {"BM_QuitSave", "BM_RawReplaceSynced"}});
+    return quillery::bench::runAndReportRatios(argc, argv,
+                                               {{"BM_QuitSave", "BM_RawWrite"},
+                                                {"BM_QuitSave", "BM_RawWriteSynced"},
+                                                {"BM_RawReplaceSynced", "BM_RawWriteSynced"},
+                                                {"BM_QuitSave", "BM_RawReplaceSynced"}});
 }

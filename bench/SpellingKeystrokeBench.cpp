@@ -129,7 +129,8 @@ BENCHMARK(BM_KeystrokeWithoutHighlighter)
 
 int main(int argc, char** argv)
 {
-    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Editor);
+    const quillery::bench::BenchApplication app(argv[0],
+                                                quillery::bench::BenchApplication::Program::Editor);
     // The system's dictionary; the user's files in a folder of the run's own.
     const QTemporaryDir config;
     const quillery::ScopedSpellingConfigFolder configFolder(config.path());

@@ -178,7 +178,8 @@ BENCHMARK(BM_QtDocumentPrint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    const quillery::bench::BenchApplication app(argv[0], quillery::bench::BenchApplication::Program::Viewer);
+    const quillery::bench::BenchApplication app(argv[0],
+                                                quillery::bench::BenchApplication::Program::Viewer);
     return quillery::bench::runAndReportRatios(argc, argv,
                                                {{"BM_ViewerLoad", "BM_BarePlainTextLoad"},
                                                 {"BM_ViewerChooser", "BM_RawListingIntoListWidget"},

@@ -101,9 +101,9 @@ QStringList readRecipients(const ProfileDocument& file)
 QString settingsFilePath(const QString& programPath)
 {
     const qsizetype dot = programPath.size() - 4;
-    const bool hasExtension = dot >= 0 && programPath.at(dot) == QLatin1Char('.')
-        && !programPath.mid(dot + 1).contains(QLatin1Char('/'))
-        && !programPath.mid(dot + 1).contains(QLatin1Char('\\'));
+    const bool hasExtension = dot >= 0 && programPath.at(dot) == QLatin1Char('.') &&
+                              !programPath.mid(dot + 1).contains(QLatin1Char('/')) &&
+                              !programPath.mid(dot + 1).contains(QLatin1Char('\\'));
     if (hasExtension)
         return programPath.left(programPath.size() - 3) + QStringLiteral("INI");
     return programPath + QStringLiteral(".INI");
@@ -125,10 +125,12 @@ EditorOptions readEditorOptions(const ProfileDocument& file)
     options.company = companyIn(file);
     for (size_t i = 0; i < options.customCaptions.size(); ++i)
         options.customCaptions[i] = file.readString(Options, customKey(i), customDefault(i));
-    options.goalSales = file.readString(Options, QStringLiteral("GoalSales"), QStringLiteral("10,000"));
-    options.goalProd = file.readString(Options, QStringLiteral("GoalProd"), QStringLiteral("13,500"));
-    options.autoEmail = file.readString(Options, QStringLiteral("AutoEmail"), QStringLiteral("true"))
-        != QLatin1String("false");
+    options.goalSales =
+        file.readString(Options, QStringLiteral("GoalSales"), QStringLiteral("10,000"));
+    options.goalProd =
+        file.readString(Options, QStringLiteral("GoalProd"), QStringLiteral("13,500"));
+    options.autoEmail = file.readString(Options, QStringLiteral("AutoEmail"),
+                                        QStringLiteral("true")) != QLatin1String("false");
     const QString publisher = QString::fromLatin1(PublisherAddress);
     options.hostAddress = file.readString(Options, QStringLiteral("HostAddress"), publisher);
     options.emailFrom = file.readString(Options, QStringLiteral("EmailFrom"), publisher);

@@ -48,7 +48,7 @@ public:
 private:
     // In characters. Each write to a new file has a cost of its own in the
     // system; a few large ones keep a long meeting's save quick.
-    static constexpr qsizetype BufferSize = 128 * 1024;
+    static constexpr qsizetype BufferSize = qsizetype(128) * 1024;
 
     AtomicFileWriter& m_writer;
     QString m_buffer;
@@ -76,8 +76,7 @@ void writeMinutes(AtomicFileWriter& writer, const MinutesContent& minutes)
     out.finish();
 }
 
-template <typename Minutes>
-QByteArray wholeFile(const NewMinutesFile& file, const Minutes& minutes)
+template <typename Minutes> QByteArray wholeFile(const NewMinutesFile& file, const Minutes& minutes)
 {
     if (file.bytes)
         return *file.bytes;
@@ -95,8 +94,7 @@ void writeNewFile(AtomicFileWriter& writer, const NewMinutesFile& file, const Mi
     writer.write(file.tail);
 }
 
-template <typename Minutes>
-MinutesSaveResult save(const QString& linkPath, const Minutes& minutes)
+template <typename Minutes> MinutesSaveResult save(const QString& linkPath, const Minutes& minutes)
 {
     if (isPathTooLong(linkPath))
         throw UserError(QStringLiteral("Invalid filename"));

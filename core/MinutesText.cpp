@@ -12,7 +12,7 @@ namespace quillery {
 namespace {
 
 // The bytes of one piece, short of the line that they end in.
-constexpr qsizetype PieceBytes = 1024 * 1024;
+constexpr qsizetype PieceBytes = qsizetype(1024) * 1024;
 
 // Turns the line ends of `text` into paragraph ends and line separators, in
 // place (see forEachShownPiece).

@@ -101,7 +101,8 @@ struct ParsedLine {
 
 [[nodiscard]] QString decodeValue(QStringView raw)
 {
-    if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == u'"' || raw.front() == u'\''))
+    if (raw.size() >= 2 && raw.front() == raw.back() &&
+        (raw.front() == u'"' || raw.front() == u'\''))
         raw = raw.sliced(1, raw.size() - 2);
     qsizetype length = std::min(raw.size(), MaxValueLength);
     if (length < raw.size() && raw.at(length - 1).isHighSurrogate())
@@ -175,8 +176,8 @@ struct ParsedLine {
 [[nodiscard]] QString writtenValue(const QString& value)
 {
     const auto isSpecial = [](QChar c) {
-        return c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator;
+        return c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
     };
     // Most values hold none, and are written as they are.
     if (std::none_of(value.begin(), value.end(), isSpecial))
@@ -272,8 +273,8 @@ struct ProfileDocument::Data {
     // character: kept as it stands.
     QByteArray oddByte;
     TextEncoding encoding = TextEncoding::Utf8; // of an 8-bit file
-    std::vector<Section> sections; // [0]: the lines before the first header
-    QHash<QString, qsizetype> sectionIndex; // folded name: the first section of it
+    std::vector<Section> sections;              // [0]: the lines before the first header
+    QHash<QString, qsizetype> sectionIndex;     // folded name: the first section of it
     bool modified = false;
     std::optional<ByteCounts> counts; // counted on the first change of a Windows-1252 document
 
@@ -309,8 +310,8 @@ void ProfileDocument::Data::read(const QByteArray& bytes, TextEncoding lastSeen)
         // ConvertInitialBom: the mark that named the order is gone, and a
         // second one belongs to the first line.
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless
-                                   | QStringConverter::Flag::ConvertInitialBom);
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(units);
     } else {
         form = Form::EightBit;
@@ -363,7 +364,7 @@ void ProfileDocument::Data::indexSections()
     for (std::size_t s = 1; s < sections.size(); ++s) {
         QString key = folded(parseLine(sections[s].lines.front().text).name);
         if (!sectionIndex.contains(key))
-            sectionIndex.insert(std::move(key), qsizetype(s));
+            sectionIndex.insert(key, qsizetype(s));
     }
 }
 
@@ -424,13 +425,13 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
     // A name holding a line break, or a key starting with "[", gives lines
     // that the file, read again, splits into other entries or sections.
     const ParsedLine parsed = parseLine(entry.text);
-    const bool readsOtherwise = header.text.contains(u'\n') || entry.text.contains(u'\n')
-        || parsed.kind == LineKind::Header;
+    const bool readsOtherwise = header.text.contains(u'\n') || entry.text.contains(u'\n') ||
+                                parsed.kind == LineKind::Header;
     added.noteEntry(1, parsed);
     sections.push_back(std::move(added));
     QString name = folded(parseLine(sections.back().lines.front().text).name);
     if (!sectionIndex.contains(name))
-        sectionIndex.insert(std::move(name), qsizetype(sections.size()) - 1);
+        sectionIndex.insert(name, qsizetype(sections.size()) - 1);
     settle();
     if (readsOtherwise)
         reparse();
@@ -476,8 +477,8 @@ void ProfileDocument::Data::replaceEntry(Line& entry, QStringView name, const QS
 // becomes UTF-8 as a whole, every other character kept.
 void ProfileDocument::Data::admit(QStringView text)
 {
-    if (form != Form::EightBit || encoding != TextEncoding::Windows1252
-        || canEncode(text, TextEncoding::Windows1252))
+    if (form != Form::EightBit || encoding != TextEncoding::Windows1252 ||
+        canEncode(text, TextEncoding::Windows1252))
         return;
     encoding = TextEncoding::Utf8;
     counts.reset();

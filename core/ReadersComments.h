@@ -29,7 +29,7 @@ struct DaysFile {
 // Bytes of the day's file read at a time: the same small buffer serves the
 // whole of a long meeting's file, which is never held whole just to be
 // looked at.
-inline constexpr qsizetype DaysFilePiece = 64 * 1024;
+inline constexpr qsizetype DaysFilePiece = qsizetype(64) * 1024;
 
 // Reads `file` through from its start, DaysFilePiece bytes at a time, for
 // what DaysFile holds; the comments alone are read whole. Throws UserError

@@ -24,9 +24,9 @@
 #include "UserError.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,8 +51,8 @@ QLineEdit* newEdit(QWidget* parent, const char* name, int left, int top, int wid
     return place(edit, name, left, top, width, height);
 }
 
-QPushButton* newButton(QWidget* parent, const char* name, const QString& caption, int left,
-                       int top, int width, int height)
+QPushButton* newButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height)
 {
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
@@ -165,9 +165,9 @@ const QString GoalTooltip = QStringLiteral("This value is set in the options win
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
     // exit(), not quit(): quit() would first close the window, and closing
@@ -251,9 +251,9 @@ void TForm1::CreateDetailsPage()
         const QByteArray editName = "Edit" + QByteArray::number(24 + i);
         const QByteArray labelName = "Label" + QByteArray::number(26 + i);
         *customEdits[i] = newEdit(GroupBox6, editName.constData(), 112, customTops[i], 257);
-        *customLabels[i] = newFieldLabel(GroupBox6, labelName.constData(),
-                                         QString::fromLatin1(labelName), 10, labelTops[i],
-                                         *customEdits[i]);
+        *customLabels[i] =
+            newFieldLabel(GroupBox6, labelName.constData(), QString::fromLatin1(labelName), 10,
+                          labelTops[i], *customEdits[i]);
     }
 
     Label34 = newLabel(page, "Label34", QStringLiteral("Meeting Attendee Notes:"), 8, 221);
@@ -266,8 +266,8 @@ void TForm1::CreateDetailsPage()
     AddictRichEdit1->setObjectName(QStringLiteral("AddictRichEdit1"));
     fillPage(TabSheet4, AddictRichEdit1);
 
-    GroupBox8 = newGroup(page, "GroupBox8", QStringLiteral("Health and Saftey Issues"), 296, 226,
-                         233, 155);
+    GroupBox8 =
+        newGroup(page, "GroupBox8", QStringLiteral("Health and Saftey Issues"), 296, 226, 233, 155);
     AddictRichEdit2 = place(CreateNotesEditor(GroupBox8), "AddictRichEdit2", 6, 24, 221, 125);
     AddictRichEdit2->setAccessibleName(QStringLiteral("Health and Saftey Issues"));
 
@@ -286,7 +286,8 @@ void TForm1::CreateOptionsPage()
     Edit8 = newEdit(GroupBox1, "Edit8", 115, 16, 194);
     Label14 = newFieldLabel(GroupBox1, "Label14", QStringLiteral("Company:"), 8, 23, Edit8);
     Edit7 = newEdit(GroupBox1, "Edit7", 115, 44, 323);
-    Label1 = newFieldLabel(GroupBox1, "Label1", QStringLiteral("Current Output File:"), 8, 51, Edit7);
+    Label1 =
+        newFieldLabel(GroupBox1, "Label1", QStringLiteral("Current Output File:"), 8, 51, Edit7);
     Button4 = newButton(GroupBox1, "Button4", QStringLiteral("..."), 442, 44, 21, 21);
     Button4->setAccessibleName(QStringLiteral("Choose output folder"));
     Button5 = newButton(GroupBox1, "Button5", QStringLiteral("Default"), 467, 44, 42, 21);
@@ -321,8 +322,8 @@ void TForm1::CreateOptionsPage()
 
     GroupBox10 = newGroup(page, "GroupBox10", QStringLiteral("Auto-Send Minutes by Email"), 192,
                           171, 326, 254);
-    CheckBox1 = place(new QCheckBox(QStringLiteral("Enabled"), GroupBox10), "CheckBox1", 9, 15, 97,
-                      17);
+    CheckBox1 =
+        place(new QCheckBox(QStringLiteral("Enabled"), GroupBox10), "CheckBox1", 9, 15, 97, 17);
     ListBox1 = place(new QListWidget(GroupBox10), "ListBox1", 7, 48, 306, 65);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
@@ -351,12 +352,13 @@ void TForm1::CreateAboutPage()
     onFirstEvent(*Image1, QEvent::Show, [label = Image1] {
         label->setPixmap(QPixmap(QStringLiteral(":/about/logo.jpg")));
     });
-    Label33 = newLabel(page, "Label33", QStringLiteral("Written by the Quillery team at Harnock Inc."),
-                       8, 120);
-    Label35 = newLink(page, "Label35", QStringLiteral("Click here for more on the application"), 8,
-                      136);
-    Label36 = newLink(page, "Label36", QStringLiteral("Email  us at %1").arg(QLatin1String(PublisherAddress)),
-                      8, 152);
+    Label33 = newLabel(page, "Label33",
+                       QStringLiteral("Written by the Quillery team at Harnock Inc."), 8, 120);
+    Label35 =
+        newLink(page, "Label35", QStringLiteral("Click here for more on the application"), 8, 136);
+    Label36 =
+        newLink(page, "Label36",
+                QStringLiteral("Email  us at %1").arg(QLatin1String(PublisherAddress)), 8, 152);
 }
 
 QTextEdit* TForm1::CreateNotesEditor(QWidget* parent)
@@ -395,8 +397,10 @@ void TForm1::ConnectEvents()
     connectHandler(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
     connectHandler(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connectHandler(new ClickNotifier(Label35), &ClickNotifier::clicked, this, &TForm1::Label35Click);
-    connectHandler(new ClickNotifier(Label36), &ClickNotifier::clicked, this, &TForm1::Label36Click);
+    connectHandler(new ClickNotifier(Label35), &ClickNotifier::clicked, this,
+                   &TForm1::Label35Click);
+    connectHandler(new ClickNotifier(Label36), &ClickNotifier::clicked, this,
+                   &TForm1::Label36Click);
 }
 
 void TForm1::FormCreate()
@@ -473,8 +477,8 @@ void TForm1::CopyCaptionsAndGoals()
 
 void TForm1::SetCaption(const QString& lead)
 {
-    setWindowTitle(lead + formatLongDate(currentDateTime().date()) + QStringLiteral(" - ")
-                   + readCompany(*SettingsFile));
+    setWindowTitle(lead + formatLongDate(currentDateTime().date()) + QStringLiteral(" - ") +
+                   readCompany(*SettingsFile));
 }
 
 void TForm1::Button1Click()
@@ -518,8 +522,9 @@ MinutesContent TForm1::GatherMinutes() const
     minutes.productionActual = Edit12->text();
     minutes.attendees.push_back({attendeeName(*PageControl2, 0), notesOf(AddictRichEdit1)});
     for (int i = 0; i < AttendeeCount; ++i) {
-        minutes.attendees.push_back({attendeeName(*PageControl2, PageControl2->indexOf(AttendeePages[i])),
-                                     notesOf(AttendeeEditors[i])});
+        minutes.attendees.push_back(
+            {attendeeName(*PageControl2, PageControl2->indexOf(AttendeePages[i])),
+             notesOf(AttendeeEditors[i])});
     }
     minutes.safetyNotes = notesOf(AddictRichEdit2);
     return minutes;
@@ -574,8 +579,8 @@ void TForm1::WinshoeSMTP1Status(const QString& sOut)
 
 void TForm1::Button7Click()
 {
-    ListBox1->addItem(dialogs().inputBox(QStringLiteral("Question"),
-                                         QStringLiteral("Please Enter an Email address"), QString()));
+    ListBox1->addItem(dialogs().inputBox(
+        QStringLiteral("Question"), QStringLiteral("Please Enter an Email address"), QString()));
 }
 
 void TForm1::Button8Click()
@@ -668,9 +673,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (DetailsChanged()
-        && !dialogs().askYesNo(applicationTitle(),
-                               QStringLiteral("The minutes have not been saved. Close without saving them?")))
+    if (DetailsChanged() &&
+        !dialogs().askYesNo(
+            applicationTitle(),
+            QStringLiteral("The minutes have not been saved. Close without saving them?")))
         return;
     if (runHandler([this] { FormClose(); })) {
         event->accept();
@@ -678,8 +684,9 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     // The error is shown; where the settings file can never be written (a
     // folder of a system-wide install), the user must still be able to go.
-    if (dialogs().askYesNo(applicationTitle(),
-                           QStringLiteral("The options could not be saved. Close without saving them?"))) {
+    if (dialogs().askYesNo(
+            applicationTitle(),
+            QStringLiteral("The options could not be saved. Close without saving them?"))) {
         SettingsFile.reset();
         event->accept();
     }

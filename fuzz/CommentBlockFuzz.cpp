@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const TextEncoding encoding = (data[0] & 1) != 0 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    const TextEncoding encoding =
+        (data[0] & 1) != 0 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
     const QString text = inputText(data + 1, size - 1, (data[0] & 2) != 0);
     const QStringList lines = editorLines(text);
 

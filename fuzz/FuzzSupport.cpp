@@ -126,12 +126,48 @@ bool isWellFormedUtf16(QStringView text)
     return true;
 }
 
+QStringView trimmedBlanks(QStringView text)
+{
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString storedSettingsValue(QString value)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
+                                  QChar(QChar::ParagraphSeparator)})
+        value.replace(lineBreak, u' ');
+    value.remove(QChar(0));
+    value = trimmedBlanks(value).toString();
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == u'"' || value.front() == u'\''))
+        value = value.sliced(1, value.size() - 2);
+    return value;
+}
+
+bool readsAsStoredSettingsValue(const QString& read, const QString& stored)
+{
+    constexpr qsizetype Longest = 2047;
+    if (stored.size() <= Longest)
+        return read == stored;
+    if (read == stored.first(Longest))
+        return true;
+    return stored.at(Longest - 1).isHighSurrogate() && read == stored.first(Longest - 1);
+}
+
 QString scratchFolder()
 {
     static const std::unique_ptr<QTemporaryDir> folder = [] {
         const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-            ? QStringLiteral("/dev/shm")
-            : QDir::tempPath();
+                                 ? QStringLiteral("/dev/shm")
+                                 : QDir::tempPath();
         auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quillery-fuzz-XXXXXX"));
         if (!dir->isValid())
             failIo("create a folder in", base);
@@ -145,8 +181,8 @@ void writeScratchFile(const QString& path, QByteArrayView bytes)
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (file == nullptr)
         failIo("create", path);
-    const bool written = std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), file)
-        == std::size_t(bytes.size());
+    const bool written =
+        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
     if (std::fclose(file) != 0 || !written)
         failIo("write", path);
 }

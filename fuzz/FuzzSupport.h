@@ -65,6 +65,22 @@ namespace quillery::fuzz {
 // Whether `text` holds no lone half of a surrogate pair.
 [[nodiscard]] bool isWellFormedUtf16(QStringView text);
 
+// `text` without the blanks (space, tab, CR, vertical tab, form feed) at
+// its ends, as the settings file reader drops them around names and values.
+[[nodiscard]] QStringView trimmedBlanks(QStringView text);
+
+// What a value written into a settings file reads back as: each line break
+// (CR LF, CR, LF, the line and the paragraph separator) becomes one blank
+// and zero characters are left out on writing; every other character is
+// kept, whatever the file's encoding; the reader drops blanks around the
+// value and one pair of enclosing quotes, and cuts it at 2047 characters
+// (readsAsStoredSettingsValue).
+[[nodiscard]] QString storedSettingsValue(QString value);
+
+// Whether `read` is `stored` cut at the longest value a settings file holds;
+// the cut may stop short of a character in two halves.
+[[nodiscard]] bool readsAsStoredSettingsValue(const QString& read, const QString& stored);
+
 // A folder of this process's own that lives until the process ends: in
 // /dev/shm where there is one, so that the targets that go through files do
 // not wear a disk.

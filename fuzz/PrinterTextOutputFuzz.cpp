@@ -152,8 +152,8 @@ void appendVisible(CheckingDevice& device, QStringView text)
         if (isControl(text[i]))
             continue;
         device.expected.append(text[i]);
-        device.pairStarts.push_back(text[i].isHighSurrogate() && i + 1 < text.size()
-                                    && text[i + 1].isLowSurrogate());
+        device.pairStarts.push_back(text[i].isHighSurrogate() && i + 1 < text.size() &&
+                                    text[i + 1].isLowSurrogate());
     }
 }
 

@@ -48,7 +48,6 @@ namespace {
 constexpr QByteArrayView Separator = "\n--8<--\n";
 constexpr QByteArrayView OperationSeparator = "\n--op--\n";
 constexpr std::size_t MaxOperations = 12;
-constexpr qsizetype MaxValueLength = 2047;
 constexpr qsizetype MaxWrittenLength = 5000;
 constexpr int MaxSections = 32;
 constexpr int MaxKeys = 64;
@@ -58,20 +57,6 @@ const QString Absent = QStringLiteral("<absent>");
 [[nodiscard]] bool sameName(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-[[nodiscard]] bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
-}
-
-[[nodiscard]] QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
 }
 
 // Whether the file is UTF-16, as a byte-order mark at its start says.
@@ -165,37 +150,6 @@ struct Entry {
     return entries;
 }
 
-// What a value written into a file reads back as: each line break (CR LF,
-// CR, LF, the line and the paragraph separator) becomes one blank and zero
-// characters are left out on writing; every other character is kept,
-// whatever the file's encoding; the reader drops blanks around the value and
-// one pair of enclosing quotes, and cuts it at 2047 characters.
-[[nodiscard]] QString storedValue(QString value)
-{
-    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
-                                  QChar(QChar::ParagraphSeparator)})
-        value.replace(lineBreak, u' ');
-    value.remove(QChar(0));
-    value = trimmedBlanks(value).toString();
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == u'"' || value.front() == u'\''))
-        value = value.sliced(1, value.size() - 2);
-    return value;
-}
-
-// Whether `read` is `stored` cut at the longest value a file holds; the cut
-// may stop short of a character in two halves.
-[[nodiscard]] bool readsAsStored(const QString& read, const QString& stored)
-{
-    if (stored.size() <= MaxValueLength)
-        return read == stored;
-    if (read == stored.first(MaxValueLength))
-        return true;
-    return stored.at(MaxValueLength - 1).isHighSurrogate()
-        && read == stored.first(MaxValueLength - 1);
-}
-
 // The file's lines, each with the line end that closes it.
 [[nodiscard]] std::vector<QByteArray> linesOf(const QByteArray& bytes)
 {
@@ -223,8 +177,8 @@ void checkLinesKept(const QByteArray& before, const QByteArray& after)
     while (prefix < shorter && old[prefix] == now[prefix])
         ++prefix;
     std::size_t suffix = 0;
-    while (prefix + suffix < shorter
-           && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    while (prefix + suffix < shorter &&
+           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
     const std::size_t removed = old.size() - prefix - suffix;
     const std::size_t added = now.size() - prefix - suffix;
@@ -344,7 +298,8 @@ struct Request {
     return r;
 }
 
-[[nodiscard]] QString pick(const QStringList& names, std::uint8_t choice, const QStringList& ownNames)
+[[nodiscard]] QString pick(const QStringList& names, std::uint8_t choice,
+                           const QStringList& ownNames)
 {
     if (!names.isEmpty() && (choice & 0x80) == 0)
         return names[choice % names.size()];
@@ -360,8 +315,7 @@ struct Request {
 
 // Runs `step`, which writes a settings file in a scratch folder and so has no
 // cause to fail.
-template <typename Step>
-void mustWrite(const Step& step)
+template <typename Step> void mustWrite(const Step& step)
 {
     try {
         step();
@@ -408,11 +362,11 @@ void checkOneWrite(const Request& r, const Operation& op, bool absent)
     // The value reads back as stored, or as it stood when it already read
     // as the value written.
     const QString read = file.readString(section, key, Absent);
-    const QString expected = old == value ? value : storedValue(value);
-    if (!readsAsStored(read, expected)) {
+    const QString expected = old == value ? value : storedSettingsValue(value);
+    if (!readsAsStoredSettingsValue(read, expected)) {
         std::fprintf(stderr, "[%s] %s: wrote \"%s\", expected \"%s\", read \"%s\"\n",
-                     qPrintable(section), qPrintable(key), qPrintable(value),
-                     qPrintable(expected), qPrintable(read));
+                     qPrintable(section), qPrintable(key), qPrintable(value), qPrintable(expected),
+                     qPrintable(read));
         FUZZ_FAIL("the value written does not read back as stored");
     }
 
@@ -432,9 +386,8 @@ void checkOneWrite(const Request& r, const Operation& op, bool absent)
         const QString now = file.readString(entry.section, entry.key, Absent);
         if (now != entry.value) {
             std::fprintf(stderr, "[%s] %s was \"%s\", now \"%s\" (wrote [%s] %s)\n",
-                         qPrintable(entry.section), qPrintable(entry.key),
-                         qPrintable(entry.value), qPrintable(now), qPrintable(section),
-                         qPrintable(key));
+                         qPrintable(entry.section), qPrintable(entry.key), qPrintable(entry.value),
+                         qPrintable(now), qPrintable(section), qPrintable(key));
             FUZZ_FAIL("an entry that the write did not name changed its value");
         }
     }
@@ -481,8 +434,8 @@ void checkSameAsFile(const ProfileDocument& document, ProfileFile& file, bool ex
         });
         FUZZ_CHECK(entryKeys == keys);
         for (qsizetype i = 0; i < keys.size() && i < 16; ++i)
-            FUZZ_CHECK(document.readString(name, keys[i], Absent)
-                       == fresh.readString(name, keys[i], Absent));
+            FUZZ_CHECK(document.readString(name, keys[i], Absent) ==
+                       fresh.readString(name, keys[i], Absent));
     }
 }
 
@@ -503,19 +456,18 @@ void checkSeries(const Request& r, bool absent)
     const auto run = [&](ProfileDocument& document) {
         for (std::size_t i = 0; i < r.operations.size(); ++i) {
             const Operation& op = r.operations[i];
-            const QByteArray now = QFile::exists(oneByOnePath) ? readScratchFile(oneByOnePath)
-                                                               : QByteArray();
-            const QString section = pick(sectionNames(now), op.section,
-                                         {QStringLiteral("Options"), QStringLiteral("OPTIONS"),
-                                          QStringLiteral("Emails"), QStringLiteral("S"),
-                                          QStringLiteral("[X"), QStringLiteral("A\nB"),
-                                          QStringLiteral(" T "), QStringLiteral("S]x")});
-            const QString key = pick(oneByOne.readSectionKeys(section), op.key,
-                                     {QStringLiteral("Company"), QStringLiteral("company"),
-                                      QStringLiteral("0"), QStringLiteral("k"),
-                                      QStringLiteral(";c"), QStringLiteral("[K"),
-                                      QStringLiteral("a\nb"), QStringLiteral(" k "),
-                                      QStringLiteral("=v")});
+            const QByteArray now =
+                QFile::exists(oneByOnePath) ? readScratchFile(oneByOnePath) : QByteArray();
+            const QString section =
+                pick(sectionNames(now), op.section,
+                     {QStringLiteral("Options"), QStringLiteral("OPTIONS"),
+                      QStringLiteral("Emails"), QStringLiteral("S"), QStringLiteral("[X"),
+                      QStringLiteral("A\nB"), QStringLiteral(" T "), QStringLiteral("S]x")});
+            const QString key =
+                pick(oneByOne.readSectionKeys(section), op.key,
+                     {QStringLiteral("Company"), QStringLiteral("company"), QStringLiteral("0"),
+                      QStringLiteral("k"), QStringLiteral(";c"), QStringLiteral("[K"),
+                      QStringLiteral("a\nb"), QStringLiteral(" k "), QStringLiteral("=v")});
             if (section.contains(QChar(0)) || key.contains(QChar(0)))
                 continue;
             if (i > 0 && (op.flags & 0x20) != 0) {

@@ -45,7 +45,8 @@ struct ExpectedReply {
             shownLine = firstLine.isNull() ? line.toByteArray() : firstLine;
             return;
         }
-        const bool digits = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]);
+        const bool digits =
+            line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]);
         const bool last = digits && (line.size() == 3 || line[3] == ' ');
         const bool more = digits && line.size() > 3 && line[3] == '-';
         if (!last && !more) {

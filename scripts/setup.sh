@@ -53,8 +53,9 @@ packages=(
   # into the running viewer with xdotool; the end-to-end tests run the
   # windows under openbox too, as under a user's window manager
   poppler-utils xdotool openbox
-  # scripts/fuzz.sh: clang and its libFuzzer runtime
-  clang libclang-rt-14-dev
+  # scripts/fuzz.sh: clang and its libFuzzer runtime; scripts/tidy.sh and
+  # the format check of .ci/run: clang-tidy and clang-format
+  clang libclang-rt-14-dev clang-tidy clang-format
   # printing: Qt does not tell whether a print queue took a job, so the viewer
   # asks libcups; its tests print to queues of a private CUPS scheduler
   libcups2-dev cups-daemon cups-client

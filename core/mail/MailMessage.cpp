@@ -288,13 +288,14 @@ QByteArray rfc5322Date(const QDateTime& time)
     const QTime clock = time.time();
     const int offsetMinutes = time.offsetFromUtc() / 60;
     const int absolute = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()) + ' '
-        + months[date.month() - 1] + ' ' + QByteArray::number(date.year()).rightJustified(4, '0')
-        + ' ' + QByteArray::number(clock.hour()).rightJustified(2, '0') + ':'
-        + QByteArray::number(clock.minute()).rightJustified(2, '0') + ':'
-        + QByteArray::number(clock.second()).rightJustified(2, '0') + ' '
-        + (offsetMinutes < 0 ? '-' : '+') + QByteArray::number(absolute / 60).rightJustified(2, '0')
-        + QByteArray::number(absolute % 60).rightJustified(2, '0');
+    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()) + ' ' +
+           months[date.month() - 1] + ' ' + QByteArray::number(date.year()).rightJustified(4, '0') +
+           ' ' + QByteArray::number(clock.hour()).rightJustified(2, '0') + ':' +
+           QByteArray::number(clock.minute()).rightJustified(2, '0') + ':' +
+           QByteArray::number(clock.second()).rightJustified(2, '0') + ' ' +
+           (offsetMinutes < 0 ? '-' : '+') +
+           QByteArray::number(absolute / 60).rightJustified(2, '0') +
+           QByteArray::number(absolute % 60).rightJustified(2, '0');
 }
 
 QByteArray newMessageId(const QString& from, const QString& host)

@@ -47,7 +47,8 @@ MailModule& loadMailModule(const QString& path)
     const auto entry = reinterpret_cast<MailModuleEntry>(library.resolve(MailModuleEntryName));
     MailModule* module = entry != nullptr ? entry() : nullptr;
     if (module == nullptr)
-        throw UserError(QStringLiteral("The mail could not be sent: %1").arg(library.errorString()));
+        throw UserError(
+            QStringLiteral("The mail could not be sent: %1").arg(library.errorString()));
     return *module;
 }
 

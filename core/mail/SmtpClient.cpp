@@ -15,7 +15,7 @@ namespace quillery {
 namespace {
 
 // Body bytes are handed to the connection in pieces of about this size.
-constexpr qsizetype ChunkSize = 64 * 1024;
+constexpr qsizetype ChunkSize = qsizetype(64) * 1024;
 // How long the farewell may take to leave; the server's answer to it is not
 // awaited.
 constexpr std::chrono::milliseconds FarewellLimit{2'000};
@@ -104,13 +104,14 @@ bool isValidDomainName(const QString& name)
     if (name.isEmpty() || name.size() > 253)
         return false;
     for (const QStringView label : QStringView(name).split(QLatin1Char('.'))) {
-        if (label.isEmpty() || label.size() > 63 || label.front() == QLatin1Char('-')
-            || label.back() == QLatin1Char('-'))
+        if (label.isEmpty() || label.size() > 63 || label.front() == QLatin1Char('-') ||
+            label.back() == QLatin1Char('-'))
             return false;
         for (const QChar c : label) {
-            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                 (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                 (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                                 c == QLatin1Char('-');
             if (!allowed)
                 return false;
         }
@@ -216,8 +217,8 @@ void SmtpClient::send(const MailMessage& message)
                 // Never on in plain text: a server that does not offer TLS
                 // may be one that an attacker stands in for.
                 if (!offered.offers("STARTTLS"))
-                    throw UserError(
-                        QStringLiteral("The mail server %1 does not offer STARTTLS").arg(m_settings.host));
+                    throw UserError(QStringLiteral("The mail server %1 does not offer STARTTLS")
+                                        .arg(m_settings.host));
                 status(QStringLiteral("Starting TLS"));
                 command(connection, "STARTTLS", 220, m_settings.limits.reply);
                 startTls(connection);

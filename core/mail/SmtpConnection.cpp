@@ -28,10 +28,10 @@ namespace {
 
 // Unsent bytes beyond this make write() wait, so that a large message never
 // sits in memory twice.
-constexpr qint64 WriteHighWater = 256 * 1024;
+constexpr qint64 WriteHighWater = qint64(256) * 1024;
 // What Qt may read ahead from the server; a server that floods us fills this
 // and then waits.
-constexpr qint64 ReadBufferSize = 64 * 1024;
+constexpr qint64 ReadBufferSize = qint64(64) * 1024;
 // How often a wait for the server to take data looks for progress.
 constexpr std::chrono::milliseconds ProgressSlice{50};
 
@@ -110,8 +110,8 @@ void SmtpConnection::open(const QString& host, quint16 port)
         m_socket.connectToHost(address, port);
         if (m_socket.waitForConnected(remainingMs(deadline)))
             return;
-        const bool timedOut = m_socket.error() == QAbstractSocket::SocketTimeoutError
-            || deadline.hasExpired();
+        const bool timedOut =
+            m_socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired();
         lastError = socketError();
         m_socket.abort();
         if (timedOut)
@@ -166,8 +166,8 @@ void SmtpConnection::write(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return;
-    if (m_socket.state() != QAbstractSocket::ConnectedState
-        || m_socket.write(bytes.data(), bytes.size()) != bytes.size())
+    if (m_socket.state() != QAbstractSocket::ConnectedState ||
+        m_socket.write(bytes.data(), bytes.size()) != bytes.size())
         throw UserError(socketError());
     sendUntilAtMost(WriteHighWater);
 }

@@ -24,7 +24,7 @@ public:
     // The longest piece of a line that readLine() returns at once; a longer
     // line comes in pieces of this size, so that a reader that bounds its
     // replies never waits for the end of a line that does not end.
-    static constexpr qsizetype MaxLineLength = 64 * 1024;
+    static constexpr qsizetype MaxLineLength = qsizetype(64) * 1024;
 
     SmtpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds stallLimit);
     ~SmtpConnection();

@@ -27,7 +27,7 @@ public:
     };
 
     static constexpr qsizetype MaxLines = 1000;
-    static constexpr qsizetype MaxBytes = 64 * 1024;
+    static constexpr qsizetype MaxBytes = qsizetype(64) * 1024;
 
     // Takes the next line of the reply, without its line end, and returns
     // the status after it.

@@ -11,7 +11,8 @@ PrinterDevice::PrinterDevice(QPrinter& printer, const QFont& font)
     : m_printer(printer)
     // Asked before the job starts: while it runs, the print engine names its
     // own spool file as the output file.
-    , m_toQueue(printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty())
+    , m_toQueue(printer.outputFormat() == QPrinter::NativeFormat &&
+                printer.outputFileName().isEmpty())
 {
     if (printerName().isEmpty())
         throw UserError(QStringLiteral("There is no default printer currently selected"));

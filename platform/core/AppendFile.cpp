@@ -49,7 +49,7 @@ AppendFile::~AppendFile() = default;
 QByteArray AppendFile::content()
 {
     m_file->seekToStart();
-    const QByteArray bytes = m_file->readRest();
+    QByteArray bytes = m_file->readRest();
     // Between reading and writing, a stream needs a move.
     m_file->seekToEnd();
     return bytes;

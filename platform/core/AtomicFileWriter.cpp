@@ -41,7 +41,9 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     if (target.exists() && !target.isWritable())
         throwFileError(EACCES, path);
     for (int attempt = 0; !m_file; ++attempt) {
-        m_temporaryPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_temporaryPath =
+            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                 QLatin1Char('0'));
         try {
             // "x": never take over a file that is already there. The message
             // speaks of the file the user asked for.
@@ -71,8 +73,7 @@ void AtomicFileWriter::discard()
     }
 }
 
-template <typename Step>
-void AtomicFileWriter::guarded(Step step)
+template <typename Step> void AtomicFileWriter::guarded(Step step)
 {
     try {
         step();

@@ -50,8 +50,7 @@ public:
 
 private:
     // Runs `step`; a failure removes the temporary file before it goes on.
-    template <typename Step>
-    void guarded(Step step);
+    template <typename Step> void guarded(Step step);
     void closeFile();
     void discard();
 

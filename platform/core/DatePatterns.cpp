@@ -61,7 +61,8 @@ QString formatLongDate(QDate date)
 QString formatLongTime(QTime time)
 {
     const QLocale locale;
-    return withPlainSpaces(locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat))));
+    return withPlainSpaces(
+        locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat))));
 }
 
 } // namespace quillery

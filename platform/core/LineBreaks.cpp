@@ -6,8 +6,7 @@ namespace quillery {
 
 namespace {
 
-template <typename Text>
-LineBreak lineBreakIn(Text text, qsizetype from)
+template <typename Text> LineBreak lineBreakIn(Text text, qsizetype from)
 {
     const auto isLineEnd = [](auto c) { return c == u'\r' || c == u'\n'; };
     const auto end = std::find_if(text.begin() + from, text.end(), isLineEnd);
@@ -58,8 +57,9 @@ constexpr char16_t plainCharacter(char16_t c)
     return pair == QChar::LineSeparator || pair == 0xFDD0 ? u'\n' : c;
 }
 
-static_assert(plainCharacter(QChar::ParagraphSeparator) == u'\n' && plainCharacter(0xFDD1) == u'\n'
-              && plainCharacter(0x2027) == 0x2027 && plainCharacter(0xFDD2) == 0xFDD2);
+static_assert(plainCharacter(QChar::ParagraphSeparator) == u'\n' &&
+              plainCharacter(0xFDD1) == u'\n' && plainCharacter(0x2027) == 0x2027 &&
+              plainCharacter(0xFDD2) == 0xFDD2);
 
 } // namespace
 

@@ -73,15 +73,15 @@ public:
                                        : kind == MessageKind::Information ? QMessageBox::Information
                                                                           : QMessageBox::NoIcon;
         ScreenCentred<MessageBox> box(icon, caption, text, QMessageBox::Ok,
-                                       QApplication::activeWindow());
+                                      QApplication::activeWindow());
         box.exec();
     }
 
     bool askYesNo(const QString& caption, const QString& text) override
     {
         ScreenCentred<MessageBox> box(QMessageBox::Question, caption, text,
-                                       QMessageBox::Yes | QMessageBox::No,
-                                       QApplication::activeWindow());
+                                      QMessageBox::Yes | QMessageBox::No,
+                                      QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }

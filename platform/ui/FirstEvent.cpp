@@ -45,9 +45,8 @@ void onFirstEvent(QObject& object, QEvent::Type type, std::function<void()> acti
 void onFirstDrawingDone(QObject& window, std::function<void()> action)
 {
     QObject* const target = &window;
-    onFirstEvent(window, QEvent::Paint, [target, action = std::move(action)] {
-        QTimer::singleShot(0, target, action);
-    });
+    onFirstEvent(window, QEvent::Paint,
+                 [target, action = std::move(action)] { QTimer::singleShot(0, target, action); });
 }
 
 } // namespace quillery

@@ -57,12 +57,13 @@ std::optional<QString> runFieldBox(const QString& caption, const QString& prompt
 QString InputBox(const QString& caption, const QString& prompt, const QString& initial,
                  QWidget* parent)
 {
-    return runFieldBox(caption, prompt, parent, [&](QLineEdit& field) {
-               field.setMaxLength(InputBoxMaxLength);
-               keepOnOneLine(field);
-               field.setText(initial);
-               field.selectAll();
-           })
+    return runFieldBox(caption, prompt, parent,
+                       [&](QLineEdit& field) {
+                           field.setMaxLength(InputBoxMaxLength);
+                           keepOnOneLine(field);
+                           field.setText(initial);
+                           field.selectAll();
+                       })
         .value_or(QString());
 }
 

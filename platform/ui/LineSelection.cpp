@@ -217,8 +217,8 @@ private:
             const ViewPlace place(m_edit);
             extendTo(positionAt(point));
         }
-        const int beyond = std::max(point.y() - visible.top(), visible.bottom() - point.y()) -
-                           visible.height();
+        const int beyond =
+            std::max(point.y() - visible.top(), visible.bottom() - point.y()) - visible.height();
         if (beyond <= 0) {
             m_scrollTimer.stop();
             return;

@@ -36,7 +36,8 @@ TEST(EditorOptions, AbsentFileGivesTheDefaultsAndIsNotCreated)
     EXPECT_EQ(options.emailFrom, QStringLiteral("minutes@harnock.example"));
     EXPECT_EQ(options.emailSubject, QStringLiteral("Minutes Email"));
     EXPECT_TRUE(options.recipients.isEmpty());
-    EXPECT_EQ(readSaveDir(file, QStringLiteral("/opt/quillery/")), QStringLiteral("/opt/quillery/"));
+    EXPECT_EQ(readSaveDir(file, QStringLiteral("/opt/quillery/")),
+              QStringLiteral("/opt/quillery/"));
     EXPECT_FALSE(QFile::exists(file.path()));
 }
 
@@ -67,14 +68,15 @@ TEST(EditorOptions, RecipientsAreTheKeysTheSectionReallyHolds)
          "2=c@x\r\n0=a@x\r\n10=k@x\r\n1=b@x\r\n",
          {"a@x", "b@x", "c@x", "k@x"}},
         {"a gap loses nothing", "0=a@x\r\n2=c@x\r\n", {"a@x", "c@x"}},
-        {"keys that are no numbers follow in file order", "zeta=z@x\r\n0=a@x\r\nalpha=y@x\r\n",
+        {"keys that are no numbers follow in file order",
+         "zeta=z@x\r\n0=a@x\r\nalpha=y@x\r\n",
          {"a@x", "z@x", "y@x"}},
         {"an empty value is an empty entry", "0=a@x\r\n1=\r\n2=c@x\r\n", {"a@x", "", "c@x"}},
         {"a duplicate key counts once, its first value", "0=a@x\r\n0=again@x\r\n", {"a@x"}},
     };
     for (const auto& c : cases) {
-        const QString path =
-            dir.write(QStringLiteral("quilledit.INI"), "[Options]\r\nCompany=X\r\n[Emails]\r\n" + c.emails);
+        const QString path = dir.write(QStringLiteral("quilledit.INI"),
+                                       "[Options]\r\nCompany=X\r\n[Emails]\r\n" + c.emails);
         const QStringList recipients = readEditorOptions(ProfileFile(path)).recipients;
         EXPECT_EQ(recipients, c.recipients) << c.name;
         EXPECT_FALSE(recipients.contains(QStringLiteral("Value not read"))) << c.name;
@@ -94,14 +96,15 @@ TEST(EditorOptions, SaveWritesEveryOptionButSaveDirAndRenumbersTheRecipients)
     options.recipients = QStringList{QStringLiteral("x@y"), QString(), QStringLiteral("z@y")};
     writeEditorOptions(file, options);
 
-    EXPECT_EQ(test::readBytes(path),
-              QByteArray("[Options]\r\nSaveDir=/srv/minutes/\r\nCompany=Acme Ltd\r\n"
-                         "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
-                         "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
-                         "GoalSales=10,000\r\nGoalProd=13,500\r\nAutoEmail=false\r\n"
-                         "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
-                         "EmailSubject=Minutes Email\r\n"
-                         "\r\n[Emails]\r\n0=x@y\r\n1=\r\n2=z@y\r\n"));
+    EXPECT_EQ(
+        test::readBytes(path),
+        QByteArray("[Options]\r\nSaveDir=/srv/minutes/\r\nCompany=Acme Ltd\r\n"
+                   "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
+                   "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
+                   "GoalSales=10,000\r\nGoalProd=13,500\r\nAutoEmail=false\r\n"
+                   "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
+                   "EmailSubject=Minutes Email\r\n"
+                   "\r\n[Emails]\r\n0=x@y\r\n1=\r\n2=z@y\r\n"));
 
     // What was saved reads back as it was shown.
     const EditorOptions again = readEditorOptions(file);
@@ -205,14 +208,16 @@ TEST(EditorOptions, ASaveKeepsEveryCharacterInTheFilesEncodingOrInUtf8AndTwoSave
                                           "SaveDir=/srv/minutes/\r\n\r\n"
                                           "[Emails]\r\n0=j\u00fcrgen@x\r\n1=b@x\r\n");
     const QString company = QStringLiteral("\u0141\u00f3d\u017a Caf\u00e9 \u2615");
-    const QString after = QStringLiteral(
-        "[Options]\r\nCompany=%1\r\nAutoEmail=false\r\nSaveDir=/srv/minutes/\r\n"
-        "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
-        "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
-        "GoalSales=10,000\r\nGoalProd=13,500\r\n"
-        "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
-        "EmailSubject=\u2615 Minutes\r\n\r\n"
-        "[Emails]\r\n0=j\u00fcrgen@x\r\n1=\u0142ucja@x\r\n").arg(company);
+    const QString after =
+        QStringLiteral(
+            "[Options]\r\nCompany=%1\r\nAutoEmail=false\r\nSaveDir=/srv/minutes/\r\n"
+            "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
+            "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
+            "GoalSales=10,000\r\nGoalProd=13,500\r\n"
+            "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
+            "EmailSubject=\u2615 Minutes\r\n\r\n"
+            "[Emails]\r\n0=j\u00fcrgen@x\r\n1=\u0142ucja@x\r\n")
+            .arg(company);
     const struct {
         const char* name;
         Form before;
@@ -226,7 +231,8 @@ TEST(EditorOptions, ASaveKeepsEveryCharacterInTheFilesEncodingOrInUtf8AndTwoSave
     };
     for (const auto& c : cases) {
         const test::TempDir dir;
-        const QString path = dir.write(QStringLiteral("quilledit.INI"), fileBytes(before, c.before));
+        const QString path =
+            dir.write(QStringLiteral("quilledit.INI"), fileBytes(before, c.before));
         ProfileFile file(path);
         EditorOptions options = readEditorOptions(file);
         EXPECT_FALSE(options.autoEmail) << c.name;

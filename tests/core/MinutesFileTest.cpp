@@ -1,10 +1,10 @@
-#include "ErrorOf.h"
 #include "MinutesFile.h"
+#include "ErrorOf.h"
 #include "ReadersComments.h"
 #include "SymbolicLink.h"
+#include "TempDir.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
-#include "TempDir.h"
 #include "Tmpfs.h"
 #include "UserError.h"
 
@@ -69,17 +69,27 @@ TEST(MinutesFormat, ACustomFieldIsWrittenOnlyWhenItsCaptionIsNotItsOwnDefault)
         QByteArray lines;
     } cases[] = {
         {"all defaults: three empty lines", 0, "Custom1", "Day", "\r\n\r\n\r\n"},
-        {"own caption", 0, "Shift", "Day", "\r\n" "Shift: Day\r\n\r\n\r\n\r\n"},
-        {"own caption, empty value", 2, "Scrap", "", "\r\n" "Scrap: \r\n\r\n\r\n\r\n"},
+        {"own caption", 0, "Shift", "Day",
+         "\r\n"
+         "Shift: Day\r\n\r\n\r\n\r\n"},
+        {"own caption, empty value", 2, "Scrap", "",
+         "\r\n"
+         "Scrap: \r\n\r\n\r\n\r\n"},
         {"default of another field counts as a caption", 0, "Custom2", "x",
-         "\r\n" "Custom2: x\r\n\r\n\r\n\r\n"},
-        {"case alone differs", 0, "custom1", "x", "\r\n" "custom1: x\r\n\r\n\r\n\r\n"},
+         "\r\n"
+         "Custom2: x\r\n\r\n\r\n\r\n"},
+        {"case alone differs", 0, "custom1", "x",
+         "\r\n"
+         "custom1: x\r\n\r\n\r\n\r\n"},
         {"default caption with a value is left out", 2, "Custom3", "ignored", "\r\n\r\n\r\n"},
-        {"trailing blank differs", 5, "Custom6 ", "y", "\r\n" "Custom6 : y\r\n\r\n\r\n\r\n"},
+        {"trailing blank differs", 5, "Custom6 ", "y",
+         "\r\n"
+         "Custom6 : y\r\n\r\n\r\n\r\n"},
     };
     for (const auto& c : cases) {
         MinutesContent m = someMinutes();
-        m.customFields[size_t(c.field)] = {QString::fromUtf8(c.caption), QString::fromUtf8(c.value)};
+        m.customFields[size_t(c.field)] = {QString::fromUtf8(c.caption),
+                                           QString::fromUtf8(c.value)};
         EXPECT_EQ(customFieldLines(formatMinutes(m)), c.lines) << c.name;
     }
 }
@@ -94,9 +104,10 @@ TEST(MinutesFormat, NotesTakeOneLinePerParagraphAndNamesStandAsTyped)
     const QByteArray file = formatMinutes(m);
 
     EXPECT_TRUE(file.contains("\r\nAttendees:    caf\xc3\xa9   caf\xc3\xa9\r\n"));
-    EXPECT_TRUE(file.contains("\r\n- -\r\n===============\r\none\r\ntwo\r\n\r\n\r\n- caf\xc3\xa9-\r\n"
-                              "===============\r\n\r\n\r\n- caf\xc3\xa9-\r\n===============\r\nx\r\n\r\n"
-                              "Health and Saftey Issues\r\n============================\r\nWet floor\r\n\r\n"))
+    EXPECT_TRUE(file.contains(
+        "\r\n- -\r\n===============\r\none\r\ntwo\r\n\r\n\r\n- caf\xc3\xa9-\r\n"
+        "===============\r\n\r\n\r\n- caf\xc3\xa9-\r\n===============\r\nx\r\n\r\n"
+        "Health and Saftey Issues\r\n============================\r\nWet floor\r\n\r\n"))
         << file.toStdString();
     EXPECT_TRUE(file.endsWith("\r\n\r\n" + Closing));
     EXPECT_FALSE(file.contains("\n\n")) << "every line end is CR LF";
@@ -119,9 +130,10 @@ TEST(MinutesComments, AreWhatFollowsTheEditorsClosingHeading)
          "Notes:\r\n\r\n" + Closing + "\r\nmore notes\r\n\r\n" + Closing + "\r\nA comment.\r\n",
          std::nullopt},
         {"no heading", "Meeting\r\nsomething else\r\n", std::nullopt},
-        {"heading without its underline", "Meeting\r\nComments/Suggetions/Opinions\r\n", std::nullopt},
-        {"heading inside a line is no heading", "x Comments/Suggetions/Opinions\r\n============================\r\n",
+        {"heading without its underline", "Meeting\r\nComments/Suggetions/Opinions\r\n",
          std::nullopt},
+        {"heading inside a line is no heading",
+         "x Comments/Suggetions/Opinions\r\n============================\r\n", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commentsOf(c.file), c.comments) << c.name;
@@ -139,7 +151,8 @@ TEST(MinutesSave, ASecondSaveKeepsTheReadersComments)
 
     saveMinutes(path, "second minutes\r\n" + Closing);
 
-    EXPECT_EQ(test::readBytes(path), "second minutes\r\n" + Closing + "\r\nPlease check press 2.\r\n");
+    EXPECT_EQ(test::readBytes(path),
+              "second minutes\r\n" + Closing + "\r\nPlease check press 2.\r\n");
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("031202.mnt")});
 }
 
@@ -151,14 +164,15 @@ TEST(MinutesSave, AnOldFileWithoutTheClosingHeadingIsKeptAsBackup)
     saveMinutes(path, "minutes\r\n" + Closing);
 
     EXPECT_EQ(test::readBytes(path), "minutes\r\n" + Closing);
-    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), QByteArray("not written by the editor\r\n"));
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")),
+              QByteArray("not written by the editor\r\n"));
 }
 
 TEST(MinutesSave, OldNotesHoldingTheHeadingNeverComeBackAsComments)
 {
     const test::TempDir dir;
-    const QByteArray old = "old minutes\r\n" + Closing + "old notes\r\n\r\n" + Closing +
-                           "\r\nA comment.\r\n";
+    const QByteArray old =
+        "old minutes\r\n" + Closing + "old notes\r\n\r\n" + Closing + "\r\nA comment.\r\n";
     const QString path = dir.write(QStringLiteral("031202.mnt"), old);
 
     saveMinutes(path, QString::fromLatin1("new minutes\r\n" + Closing));
@@ -185,7 +199,8 @@ TEST(MinutesSave, AnEarlierBackupIsNeverReplaced)
 TEST(MinutesSave, AWindows1252FileKeepsItsEncodingAndTheCommentsTheirBytes)
 {
     const test::TempDir dir;
-    const QByteArray comment = "\r\nGr\xfc\xdf" "e von M\xfcller \x80 5\r\n";
+    const QByteArray comment = "\r\nGr\xfc\xdf"
+                               "e von M\xfcller \x80 5\r\n";
     const QByteArray old = "old\r\n" + Closing + comment;
     const QString path = dir.write(QStringLiteral("031202.mnt"), old);
 
@@ -197,8 +212,9 @@ TEST(MinutesSave, AWindows1252FileKeepsItsEncodingAndTheCommentsTheirBytes)
     // are converted, and the old file is kept with their old bytes.
     const QByteArray windowsFile = test::readBytes(path);
     saveMinutes(path, QStringLiteral("\u0416\r\n") + QString::fromLatin1(Closing));
-    EXPECT_EQ(test::readBytes(path),
-              "\xd0\x96\r\n" + Closing + "\r\nGr\xc3\xbc\xc3\x9f" "e von M\xc3\xbcller \xe2\x82\xac 5\r\n");
+    EXPECT_EQ(test::readBytes(path), "\xd0\x96\r\n" + Closing +
+                                         "\r\nGr\xc3\xbc\xc3\x9f"
+                                         "e von M\xc3\xbcller \xe2\x82\xac 5\r\n");
     EXPECT_EQ(test::readBytes(path + QStringLiteral(".bak")), windowsFile);
 }
 
@@ -242,7 +258,8 @@ TEST(MinutesSave, AFullOrReadOnlyDiskLeavesTheOldFileIntact)
     const QByteArray old = "old minutes\r\n" + Closing + "\r\nA comment.\r\n";
     test::writeBytes(path, old);
 
-    EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(200 * 1024, QLatin1Char('x'))); }), "Disk full");
+    EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(200 * 1024, QLatin1Char('x'))); }),
+              "Disk full");
     EXPECT_EQ(test::readBytes(path), old);
     EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral("031202.mnt")});
 
@@ -288,7 +305,10 @@ TEST(MinutesSave, AFolderThatTakesNoNewFileHasTheDaysFileRewrittenInPlace)
     EXPECT_EQ(test::readBytes(path), "new\r\n" + Closing + "\r\nA comment.\r\n");
 
     const QByteArray before = test::readBytes(path);
-    EXPECT_EQ(errorOf([&] { saveMinutes(path, QString(100 * 1024, QLatin1Char('x')) + QString::fromLatin1(Closing)); }),
+    EXPECT_EQ(errorOf([&] {
+                  saveMinutes(path,
+                              QString(100 * 1024, QLatin1Char('x')) + QString::fromLatin1(Closing));
+              }),
               "Disk full");
     EXPECT_EQ(test::readBytes(path), before);
 
@@ -337,22 +357,26 @@ TEST(MinutesFormat, LineBreaksInOneLineValuesBecomeSpaces)
         {"oldest past due", [&](MinutesContent& m) { m.oldestPastDue = broken; },
          "Oldest Past Due: " + oneLine},
         {"custom caption and value",
-         [&](MinutesContent& m) { m.customFields[3] = {broken, broken}; },
+         [&](MinutesContent& m) {
+             m.customFields[3] = {broken, broken};
+         },
          oneLine + ": " + oneLine},
         {"sales goal", [&](MinutesContent& m) { m.salesGoal = broken; },
          "Sales Goal:     " + oneLine},
         {"production actual", [&](MinutesContent& m) { m.productionActual = broken; },
          "Production Actual:         " + oneLine},
         {"attendee name",
-         [&](MinutesContent& m) { m.attendees = {{broken, QStringLiteral("one\r\ntwo")}}; },
+         [&](MinutesContent& m) {
+             m.attendees = {{broken, QStringLiteral("one\r\ntwo")}};
+         },
          "- " + oneLine + "-\r\n===============\r\none\r\ntwo"},
     };
     for (const auto& c : cases) {
         MinutesContent m = someMinutes();
         c.set(m);
         const QByteArray file = formatMinutes(m);
-        EXPECT_TRUE(("\r\n" + file).contains("\r\n" + c.line + "\r\n"))
-            << c.name << "\n" << file.toStdString();
+        EXPECT_TRUE(("\r\n" + file).contains("\r\n" + c.line + "\r\n")) << c.name << "\n"
+                                                                        << file.toStdString();
         EXPECT_EQ(file.count('\r'), file.count("\r\n")) << c.name << ": no lone CR";
         EXPECT_EQ(file.count('\n'), file.count("\r\n")) << c.name << ": no lone LF";
         EXPECT_FALSE(file.contains("\xe2\x80\xa8") || file.contains("\xe2\x80\xa9")) << c.name;
@@ -433,7 +457,8 @@ TEST(MinutesSave, ALongDaysFileIsJudgedAsAWhole)
     const QByteArray comment = "\r\nPlease check press 2.\r\n";
     const QString minutes = QString::fromLatin1("new minutes\r\n" + Closing);
     const QByteArray saved = "new minutes\r\n" + Closing;
-    const QByteArray windowsComment = "\r\nGr\xfc\xdf" "e\r\n";
+    const QByteArray windowsComment = "\r\nGr\xfc\xdf"
+                                      "e\r\n";
     const struct {
         const char* name;
         QByteArray old;
@@ -720,9 +745,8 @@ TEST(MinutesSave, ALinkThatLeadsNowhereIsAFileNotFound)
             << kind.name;
         EXPECT_EQ(test::symbolicLinkTarget(day.link), day.linkText) << kind.name;
         EXPECT_FALSE(QFileInfo::exists(day.target)) << kind.name;
-        EXPECT_EQ(
-            QDir(day.here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-            QStringList{QStringLiteral("031202.mnt")})
+        EXPECT_EQ(QDir(day.here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QStringLiteral("031202.mnt")})
             << kind.name;
         EXPECT_EQ(filesIn(day.shared), QStringList()) << kind.name;
     }

@@ -1,5 +1,5 @@
-#include "ErrorOf.h"
 #include "ProfileFile.h"
+#include "ErrorOf.h"
 #include "TempDir.h"
 #include "Tmpfs.h"
 #include "UserError.h"
@@ -112,8 +112,8 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
         {"absent section", "[T]\r\nk=v\r\n"_qb, "S", "k", dflt},
         {"absent key", "[S]\r\nj=v\r\n"_qb, "S", "k", dflt},
         {"names ignore case", "[OpTions]\r\nCompany=Acme\r\n"_qb, "OPTIONS", "company", "Acme"},
-        {"non-ASCII names ignore case", "[\xc3\x9cnits]\r\n\xc3\x84rea=1\r\n"_qb,
-         "\xc3\xbcNITS", "\xc3\xa4REA", "1"},
+        {"non-ASCII names ignore case", "[\xc3\x9cnits]\r\n\xc3\x84rea=1\r\n"_qb, "\xc3\xbcNITS",
+         "\xc3\xa4REA", "1"},
         {"empty value is not the default", "[S]\r\nk=\r\n"_qb, "S", "k", ""},
         {"line without = is a key with an empty value", "[S]\r\n  k  \r\n"_qb, "S", "k", ""},
         {"blanks around key and value dropped", "[S]\r\n \t k \t=  v  w \t\r\n"_qb, "S", "k",
@@ -149,12 +149,11 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
         {"comment is no entry", "[S]\r\n;k=1\r\n  ; k=2\r\n"_qb, "S", "k", dflt},
         {"entry after a comment", "[S]\r\n;k=1\r\nk=2\r\n"_qb, "S", "k", "2"},
         {"lines before the first header are no entries", "k=1\r\n[S]\r\n"_qb, "S", "k", dflt},
-        {"lines before the first header belong to no section", "k=1\r\n[S]\r\n"_qb, "", "k",
-         dflt},
+        {"lines before the first header belong to no section", "k=1\r\n[S]\r\n"_qb, "", "k", dflt},
         {"entry of the next section not read", "[S]\r\n\r\n[T]\r\nk=v\r\n"_qb, "S", "k", dflt},
         {"empty key name is no key", "[S]\r\n=v\r\n"_qb, "S", "", dflt},
-        {"garbage bytes around", "\x80\xff\xfe[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S",
-         "k", "v"},
+        {"garbage bytes around", "\x80\xff\xfe[S]\r\n\x81\xfe=\xc3\r\n[S]\r\nk=v\r\n"_qb, "S", "k",
+         "v"},
         {"a file that is not UTF-8 reads as Windows-1252", "[S]\r\nk=M\xfcller \x80\x93\x81\r\n"_qb,
          "S", "k", QStringLiteral("M\u00fcller \u20ac\u201c\u0081")},
         {"Windows-1252 names ignore case", "[\xdcnits]\r\n\xc4rea=1\r\n"_qb, "\xc3\xbcNITS",
@@ -172,10 +171,11 @@ TEST_F(ProfileFileTest, ReadsValuesByTheFileRules)
          "caf\xc3\xa9 \xe2\x82\xac"},
         {"UTF-16 little-endian file", utf16File(u"[Options]\r\nAutoEmail=false\r\n"), "options",
          "AUTOEMAIL", "false"},
-        {"UTF-16 big-endian file", utf16File(u"[S]\r\nj=1\r\nk=\u0141\u00f3d\u017a \u2615\r\n", true),
-         "S", "k", QStringLiteral("\u0141\u00f3d\u017a \u2615")},
-        {"UTF-16 file with LF and a character in two halves",
-         utf16File(u"[S]\nk=\U0001F600\n"), "S", "k", QStringLiteral("\U0001F600")},
+        {"UTF-16 big-endian file",
+         utf16File(u"[S]\r\nj=1\r\nk=\u0141\u00f3d\u017a \u2615\r\n", true), "S", "k",
+         QStringLiteral("\u0141\u00f3d\u017a \u2615")},
+        {"UTF-16 file with LF and a character in two halves", utf16File(u"[S]\nk=\U0001F600\n"),
+         "S", "k", QStringLiteral("\U0001F600")},
     };
     for (const auto& c : cases) {
         writeFile(c.file);
@@ -231,8 +231,8 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
          "[A]\r\nn=2\r\n\r\n[B]\r\n"_qb},
         {"add to the first of duplicate sections", "[S]\r\na=1\r\n[s]\r\nb=2\r\n"_qb,
          write("S", "b", "3"), "[S]\r\na=1\r\nb=3\r\n[s]\r\nb=2\r\n"_qb},
-        {"add keeps a key of the same name before the first header",
-         "k=1\r\n[S]\r\n"_qb, write("S", "k", "2"), "k=1\r\n[S]\r\nk=2\r\n"_qb},
+        {"add keeps a key of the same name before the first header", "k=1\r\n[S]\r\n"_qb,
+         write("S", "k", "2"), "k=1\r\n[S]\r\nk=2\r\n"_qb},
         {"add a section after a blank line", "[A]\r\na=1\r\n"_qb, write("B", "b", "2"),
          "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb},
         {"add a section to a file ending in a blank line", "[A]\r\na=1\r\n\r\n"_qb,
@@ -254,20 +254,24 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
          write("S", "k", "a\r\nb\nc\r\u2028d\u2029"), "[S]\r\nk=a b c  d \r\n"_qb},
         {"UTF-8 value and names", ""_qb, write("\xc3\x9c", "\xc3\xa4", "caf\xc3\xa9"),
          "[\xc3\x9c]\r\n\xc3\xa4=caf\xc3\xa9\r\n"_qb},
-        {"Windows-1252 file: a new value is written in Windows-1252",
-         "[S]\r\nk=M\xfcller\r\n"_qb, write("S", "j", "J\xc3\xbcrgen \xe2\x82\xac"),
+        {"Windows-1252 file: a new value is written in Windows-1252", "[S]\r\nk=M\xfcller\r\n"_qb,
+         write("S", "j", "J\xc3\xbcrgen \xe2\x82\xac"),
          "[S]\r\nk=M\xfcller\r\nj=J\xfcrgen \x80\r\n"_qb},
         {"Windows-1252 file: a character it cannot hold makes the file UTF-8, every other kept",
          "[S]\r\nk=\xfc\r\nj=M\xfcller \x80\r\n"_qb,
-         write("S", "k", "\xc5\x81\xc3\xb3" "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95"),
-         "[S]\r\nk=\xc5\x81\xc3\xb3" "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95\r\n"
+         write("S", "k",
+               "\xc5\x81\xc3\xb3"
+               "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95"),
+         "[S]\r\nk=\xc5\x81\xc3\xb3"
+         "d\xc5\xba Caf\xc3\xa9 \xe2\x98\x95\r\n"
          "j=M\xc3\xbcller \xe2\x82\xac\r\n"_qb},
         {"Windows-1252 file: so does a new key or section name it cannot hold",
          "[S]\r\nk=\xfc\0\xe9\r\n"_qb, write("\xe2\x98\x95", "k", "v"),
          "[S]\r\nk=\xc3\xbc\0\xc3\xa9\r\n\r\n[\xe2\x98\x95]\r\nk=v\r\n"_qb},
         {"UTF-16 file: replace, add and erase in UTF-16 with CR LF, one section each",
          utf16File(u"[Options]\r\nCompany=Acme\r\nAutoEmail=false\r\n\r\n[Emails]\r\n0=a@x\r\n"),
-         both(both(write("OPTIONS", "company", "\xe2\x98\x95 Ltd"), write("Options", "GoalSales", "5")),
+         both(both(write("OPTIONS", "company", "\xe2\x98\x95 Ltd"),
+                   write("Options", "GoalSales", "5")),
               both(erase("Emails"), write("Emails", "0", "b@x"))),
          utf16File(u"[Options]\r\nCompany=\u2615 Ltd\r\nAutoEmail=false\r\nGoalSales=5\r\n\r\n"
                    u"[Emails]\r\n0=b@x\r\n")},
@@ -329,7 +333,7 @@ TEST_F(ProfileFileTest, OneUpdateLeavesWhatTheSameChangesLeaveOneByOne)
 {
     struct Change {
         const char* section;
-        const char* key;   // nullptr: erase the section
+        const char* key; // nullptr: erase the section
         const char* value;
     };
     const auto apply = [](const Change& change, auto& target) {
@@ -350,37 +354,56 @@ TEST_F(ProfileFileTest, OneUpdateLeavesWhatTheSameChangesLeaveOneByOne)
         {"duplicate sections and keys in mixed case",
          "[Options]\r\nCompany=A\r\ncompany=B\r\n[options]\r\nGoal=1\r\n"
          "[Emails]\r\n0=x\r\n[EMAILS]\r\n1=y\r\n"_qb,
-         {{"OPTIONS", "COMPANY", "Acme"}, {"options", "Goal", "2"}, {"emails", nullptr, nullptr},
-          {"Emails", "0", "a@x"}, {"Emails", "1", "b@x"}},
+         {{"OPTIONS", "COMPANY", "Acme"},
+          {"options", "Goal", "2"},
+          {"emails", nullptr, nullptr},
+          {"Emails", "0", "a@x"},
+          {"Emails", "1", "b@x"}},
          "[Options]\r\nCompany=Acme\r\ncompany=B\r\nGoal=2\r\n[options]\r\nGoal=1\r\n"
          "\r\n[Emails]\r\n0=a@x\r\n1=b@x\r\n"_qb,
          {"Options", "Emails"}},
         {"a Windows-1252 file that one write makes UTF-8 takes the next in UTF-8",
-         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb, {{"S", "k", "x"}, {"S", "m", "\xc3\xbc"}},
-         "[S]\r\nk=x\r\nj=caf\xc3\x83\xc2\xa9\r\nm=\xc3\xbc\r\n"_qb, {"S"}},
+         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb,
+         {{"S", "k", "x"}, {"S", "m", "\xc3\xbc"}},
+         "[S]\r\nk=x\r\nj=caf\xc3\x83\xc2\xa9\r\nm=\xc3\xbc\r\n"_qb,
+         {"S"}},
         {"the same writes the other way round keep the file Windows-1252",
-         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb, {{"S", "m", "\xc3\xbc"}, {"S", "k", "x"}},
-         "[S]\r\nk=x\r\nj=caf\xc3\xa9\r\nm=\xfc\r\n"_qb, {"S"}},
+         "[S]\r\nk=\xff\r\nj=caf\xc3\xa9\r\n"_qb,
+         {{"S", "m", "\xc3\xbc"}, {"S", "k", "x"}},
+         "[S]\r\nk=x\r\nj=caf\xc3\xa9\r\nm=\xfc\r\n"_qb,
+         {"S"}},
         {"byte-order mark and LF kept when a section is erased and written again",
          "\xef\xbb\xbf[Options]\nCompany=M\xfcller\n\n[Emails]\n0=a\n1=b\n"_qb,
-         {{"Options", "Company", "M\xc3\xbcller"}, {"Emails", nullptr, nullptr},
+         {{"Options", "Company", "M\xc3\xbcller"},
+          {"Emails", nullptr, nullptr},
           {"Emails", "0", "\xc3\xbc@x"}},
          "\xef\xbb\xbf[Options]\nCompany=M\xfcller\n\n[Emails]\n0=\xfc@x\n"_qb,
          {"Options", "Emails"}},
         {"erasing the first section hands the file's line end to the next line",
-         "[E]\n0=x\r\n[A]\r\na=1\r\n"_qb, {{"E", nullptr, nullptr}, {"B", "b", "2"}},
-         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb, {"A", "B", "E"}},
-        {"LF file without a last line end", "[A]\na=1"_qb, {{"A", "b", "2"}, {"C", "c", "3"}},
-         "[A]\na=1\nb=2\n\n[C]\nc=3\n"_qb, {"A", "C"}},
-        {"no file: an erasure creates none, the first write does", std::nullopt,
+         "[E]\n0=x\r\n[A]\r\na=1\r\n"_qb,
+         {{"E", nullptr, nullptr}, {"B", "b", "2"}},
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"_qb,
+         {"A", "B", "E"}},
+        {"LF file without a last line end",
+         "[A]\na=1"_qb,
+         {{"A", "b", "2"}, {"C", "c", "3"}},
+         "[A]\na=1\nb=2\n\n[C]\nc=3\n"_qb,
+         {"A", "C"}},
+        {"no file: an erasure creates none, the first write does",
+         std::nullopt,
          {{"Emails", nullptr, nullptr}, {"Options", "Company", "Acme"}, {"Emails", "0", "a@x"}},
-         "[Options]\r\nCompany=Acme\r\n\r\n[Emails]\r\n0=a@x\r\n"_qb, {"Options", "Emails"}},
-        {"a quoted value that reads as written keeps its line", "[S]\r\nk = \"v\" \r\nq='w'\r\n"_qb,
-         {{"S", "k", "v"}, {"S", "q", "x"}}, "[S]\r\nk = \"v\" \r\nq=x\r\n"_qb, {"S"}},
+         "[Options]\r\nCompany=Acme\r\n\r\n[Emails]\r\n0=a@x\r\n"_qb,
+         {"Options", "Emails"}},
+        {"a quoted value that reads as written keeps its line",
+         "[S]\r\nk = \"v\" \r\nq='w'\r\n"_qb,
+         {{"S", "k", "v"}, {"S", "q", "x"}},
+         "[S]\r\nk = \"v\" \r\nq=x\r\n"_qb,
+         {"S"}},
         {"keys that the file reads back as a header or as two lines",
          "[S]\r\nk=1\r\n\r\n[T]\r\nt=1\r\n"_qb,
          {{"S", "[K", "v"}, {"S", "k", "2"}, {"S", "a\nb", "w"}, {"S", "a", "x"}},
-         "[S]\r\nk=2\r\na=x\nb=w\r\n[K=v\r\n\r\n[T]\r\nt=1\r\n"_qb, {"S", "K=v", "T"}},
+         "[S]\r\nk=2\r\na=x\nb=w\r\n[K=v\r\n\r\n[T]\r\nt=1\r\n"_qb,
+         {"S", "K=v", "T"}},
     };
     using Reads = std::vector<std::pair<QStringList, QStringList>>; // keys, values
     const auto readsOf = [](const auto& source, const std::vector<const char*>& sections) {
@@ -493,7 +516,8 @@ namespace {
 // Every name in `folder`, so that a test sees a temporary file left behind.
 QStringList namesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 const QByteArray Settings = "[Options]\r\nCompany=M\xfcller\r\n"_qb;
@@ -596,7 +620,8 @@ TEST(ProfileFileOnDisk, APipeSocketOrDeviceInTheFilesPlaceReadsAsNoFile)
                                   QStringLiteral("Harnock")),
                   QStringLiteral("Harnock"))
             << path.toStdString();
-        EXPECT_EQ(file.readSectionKeys(QStringLiteral("Emails")), QStringList()) << path.toStdString();
+        EXPECT_EQ(file.readSectionKeys(QStringLiteral("Emails")), QStringList())
+            << path.toStdString();
         EXPECT_EQ(errorOf([&] {
                       file.writeString(QStringLiteral("Options"), QStringLiteral("Company"),
                                        QStringLiteral("Acme"));

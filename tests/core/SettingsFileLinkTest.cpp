@@ -58,8 +58,7 @@ TEST(SettingsFileLink, AWriteReachesTheSharedFileAndTheLinkStays)
             EXPECT_EQ(test::symbolicLinkTarget(settings.link), settings.linkText) << name;
             EXPECT_EQ(test::readBytes(settings.target), QByteArray("[Options]\r\nCompany=Acme\r\n"))
                 << name;
-            EXPECT_EQ(files(settings.here),
-                      QStringList{QStringLiteral("quilledit.INI")})
+            EXPECT_EQ(files(settings.here), QStringList{QStringLiteral("quilledit.INI")})
                 << name << ": nothing but the link";
             EXPECT_EQ(files(settings.shared), QStringList{QStringLiteral("quilledit.INI")})
                 << name << ": no temporary file";
@@ -88,8 +87,7 @@ TEST(SettingsFileLink, ALinkThatLeadsNowhereIsAnErrorAndStaysALink)
 
         EXPECT_EQ(test::symbolicLinkTarget(settings.link), settings.linkText) << kind.name;
         EXPECT_FALSE(QFileInfo::exists(settings.target)) << kind.name;
-        EXPECT_EQ(files(settings.here), QStringList{QStringLiteral("quilledit.INI")})
-            << kind.name;
+        EXPECT_EQ(files(settings.here), QStringList{QStringLiteral("quilledit.INI")}) << kind.name;
         EXPECT_EQ(files(settings.shared), QStringList()) << kind.name;
     }
 }

@@ -31,7 +31,8 @@ inline constexpr std::chrono::milliseconds SearchPace = 50ms;
 // so that a failing test leaves nothing running.
 class ChildProgram {
 public:
-    ChildProgram(const QString& path, const QString& folder, const QProcessEnvironment& environment);
+    ChildProgram(const QString& path, const QString& folder,
+                 const QProcessEnvironment& environment);
     ~ChildProgram();
 
     ChildProgram(const ChildProgram&) = delete;

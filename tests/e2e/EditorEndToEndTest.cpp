@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "ChildProgram.h"
+#include "TempDir.h"
 #include "XSession.h"
 
 #include <QDeadlineTimer>
@@ -46,8 +46,8 @@ const QByteArray DefaultSettings = "[Options]\r\n"
 
 bool isEditorTitle(const QString& title)
 {
-    return title.startsWith(TitleLead) && title.endsWith(TitleTail)
-           && title.size() > TitleLead.size() + TitleTail.size();
+    return title.startsWith(TitleLead) && title.endsWith(TitleTail) &&
+           title.size() > TitleLead.size() + TitleTail.size();
 }
 
 struct WindowSearch {
@@ -112,11 +112,10 @@ TEST(EditorEndToEnd, ClosingTheUntouchedWindowLeavesTheDefaultSettings)
     const WindowSearch search = waitForEditorWindow(session, editor.process(), WindowTimeout);
     ASSERT_TRUE(search.window) << "no window titled \"" << text(TitleLead) << "<date>"
                                << text(TitleTail) << "\" appeared; windows on the screen: ["
-                               << text(search.seen.join(QStringLiteral(" | ")))
-                               << "]; the editor "
+                               << text(search.seen.join(QStringLiteral(" | "))) << "]; the editor "
                                << (editor.process().state() == QProcess::NotRunning
-                                       ? "exited with code "
-                                             + std::to_string(editor.process().exitCode())
+                                       ? "exited with code " +
+                                             std::to_string(editor.process().exitCode())
                                        : std::string("still runs"))
                                << "; its output: " << editor.output();
 
@@ -132,6 +131,6 @@ TEST(EditorEndToEnd, ClosingTheUntouchedWindowLeavesTheDefaultSettings)
               quillery::test::readBytes(folder.file(SettingsName)).toStdString());
     const QStringList minutes =
         QDir(folder.path()).entryList({QStringLiteral("*.mnt")}, QDir::Files);
-    EXPECT_TRUE(minutes.isEmpty()) << "closing wrote minutes nobody asked for: "
-                                   << text(minutes.join(QStringLiteral(", ")));
+    EXPECT_TRUE(minutes.isEmpty())
+        << "closing wrote minutes nobody asked for: " << text(minutes.join(QStringLiteral(", ")));
 }

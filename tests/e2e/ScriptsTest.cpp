@@ -1,6 +1,7 @@
 // The set-up scripts of the README: scripts/setup.sh, which installs the
 // Debian packages (with --runtime only what a reader's machine needs), and
-// scripts/run-editor.sh, which builds the programs and starts the editor.
+// scripts/run-editor.sh, which builds the programs and starts the editor;
+// and the scripts of the checks, scripts/test.sh and scripts/fuzz.sh.
 // Each runs against stand-ins for the system's tools on its PATH, so that
 // nothing is installed or built.
 
@@ -314,4 +315,157 @@ TEST(RunEditorScript, BuildsTheProgramsOnlyInAGraphicalSession)
             EXPECT_EQ(tools.calls(), QStringList{}) << "it went on without a session";
         }
     }
+}
+
+namespace {
+
+// A checkout that holds the script `name` alone, for running it against
+// stand-ins.
+void copyScript(const TempDir& checkout, const QString& name)
+{
+    ASSERT_TRUE(QDir(checkout.path()).mkpath(QStringLiteral("scripts")));
+    ASSERT_TRUE(QFile::copy(SourceDir + QStringLiteral("/scripts/") + name,
+                            checkout.file(QStringLiteral("scripts/") + name)));
+}
+
+// The fuzz targets that fuzz/CMakeLists.txt builds, without "fuzz_".
+QStringList builtFuzzTargets()
+{
+    const QString cmake = QString::fromUtf8(
+        quillery::test::readBytes(SourceDir + QStringLiteral("/fuzz/CMakeLists.txt")));
+    QStringList targets;
+    const QRegularExpression added(QStringLiteral("^quillery_add_fuzzer\\(fuzz_(\\w+)"),
+                                   QRegularExpression::MultilineOption);
+    for (auto match = added.globalMatch(cmake); match.hasNext();)
+        targets.append(match.next().captured(1));
+    return targets;
+}
+
+} // namespace
+
+// The README's test command builds and runs the test suite, and nothing
+// else: the fuzz targets run apart. With "ci" it builds and tests with the
+// CI preset, every warning an error.
+TEST(TestScript, BuildsAndRunsTheTestsOfThePresetItIsGiven)
+{
+    const struct {
+        QStringList arguments;
+        QStringList calls;
+    } cases[] = {
+        {{},
+         {QStringLiteral("bash scripts/build.sh"), QStringLiteral("nproc "),
+          QStringLiteral("ctest --preset default --parallel 3")}},
+        {{QStringLiteral("ci")},
+         {QStringLiteral("bash scripts/setup.sh"), QStringLiteral("cmake --preset ci"),
+          QStringLiteral("cmake --build --preset ci"), QStringLiteral("cmake --install build/ci"),
+          QStringLiteral("nproc "), QStringLiteral("ctest --preset ci --parallel 3")}},
+        {{QStringLiteral("fuzz")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text(c.arguments.join(QLatin1Char(' '))));
+        const TempDir checkout;
+        copyScript(checkout, QStringLiteral("test.sh"));
+        FakeTools tools;
+        tools.fake(QStringLiteral("bash"));
+        tools.fake(QStringLiteral("cmake"));
+        tools.fake(QStringLiteral("ctest"));
+        tools.fake(QStringLiteral("nproc"), "echo 3");
+        tools.real(QStringLiteral("dirname"));
+        const ToolRun run =
+            runTool(QStringLiteral("/bin/bash"),
+                    QStringList{checkout.file(QStringLiteral("scripts/test.sh"))} + c.arguments,
+                    tools.environment(), checkout.path());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.calls.isEmpty() ? 2 : 0) << run.err.toStdString();
+        EXPECT_EQ(tools.calls(), c.calls);
+    }
+}
+
+// CI runs every fuzz target that CMake builds, each on its seeds for a fixed
+// number of inputs, so that a run is the same on any machine; by hand they
+// run for a time, or for FUZZ_RUNS inputs, all of them or those named.
+TEST(FuzzScript, RunsEveryTargetByCountInCiAndByTimeByHand)
+{
+    const QStringList targets = builtFuzzTargets();
+    ASSERT_GE(targets.size(), 6);
+    for (const QString& target : targets)
+        EXPECT_TRUE(QFileInfo(SourceDir + QStringLiteral("/fuzz/corpus/") + target).isDir())
+            << "no seeds for " << text(target);
+
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QList<std::pair<QString, QString>> environment;
+        QStringList run; // the targets expected to run
+        QString limit;   // what each gets, "-runs=" for a count of its own
+    } cases[] = {
+        {"CI", {QStringLiteral("--ci")}, {}, targets, QStringLiteral("-runs=")},
+        {"by hand", {}, {}, targets, QStringLiteral("-max_total_time=30")},
+        {"by hand, for a count",
+         {QStringLiteral("minutes_file")},
+         {{QStringLiteral("FUZZ_RUNS"), QStringLiteral("7")}},
+         {QStringLiteral("minutes_file")},
+         QStringLiteral("-runs=7")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir checkout;
+        copyScript(checkout, QStringLiteral("fuzz.sh"));
+        FakeTools tools;
+        tools.fake(QStringLiteral("clang++"));
+        tools.fake(QStringLiteral("cmake"));
+        for (const char* tool : {"grep", "sed", "mkdir", "rm", "tail", "dirname"})
+            tools.real(QString::fromLatin1(tool));
+        // Each target a stand-in that logs its call and reports its inputs.
+        ASSERT_TRUE(QDir(checkout.path()).mkpath(QStringLiteral("build/fuzz/fuzz")));
+        for (const QString& target : targets) {
+            const QString path = checkout.file(QStringLiteral("build/fuzz/fuzz/fuzz_") + target);
+            quillery::test::writeBytes(path,
+                                       "#!/bin/sh\necho \"fuzz_" + target.toUtf8() + " $*\" >> '" +
+                                           tools.log().toUtf8() +
+                                           "'\necho 'stat::number_of_executed_units: 1' >&2\n");
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        }
+        const ToolRun run =
+            runTool(QStringLiteral("/bin/bash"),
+                    QStringList{checkout.file(QStringLiteral("scripts/fuzz.sh"))} + c.arguments,
+                    tools.environment(c.environment), checkout.path());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+
+        QStringList ran;
+        for (const QString& call : tools.calls()) {
+            if (!call.startsWith(QLatin1String("fuzz_")))
+                continue;
+            const QStringList words = call.split(QLatin1Char(' '));
+            ran.append(words.first().mid(5));
+            EXPECT_TRUE(words.contains(QStringLiteral("fuzz/corpus/") + ran.last())) << text(call);
+            const bool limited = std::any_of(words.begin(), words.end(), [&](const QString& w) {
+                return c.limit.endsWith(QLatin1Char('=')) ? w.startsWith(c.limit) : w == c.limit;
+            });
+            EXPECT_TRUE(limited) << text(call);
+            EXPECT_TRUE(words.contains(QStringLiteral("-seed=1"))) << text(call);
+        }
+        ran.sort();
+        QStringList expected = c.run;
+        expected.sort();
+        EXPECT_EQ(ran, expected);
+        EXPECT_TRUE(
+            run.out.contains("fuzz: " + QByteArray::number(c.run.size()) + " passed, 0 failed"))
+            << run.out.toStdString();
+    }
+
+    // A target that is not there is refused before anything is built.
+    const TempDir checkout;
+    copyScript(checkout, QStringLiteral("fuzz.sh"));
+    FakeTools tools;
+    tools.fake(QStringLiteral("cmake"));
+    tools.real(QStringLiteral("dirname"));
+    const ToolRun run = runTool(QStringLiteral("/bin/bash"),
+                                {checkout.file(QStringLiteral("scripts/fuzz.sh")),
+                                 QStringLiteral("--ci"), QStringLiteral("no_such_target")},
+                                tools.environment(), checkout.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(tools.calls(), QStringList{});
 }

@@ -1,6 +1,6 @@
 #include "Application.h"
-#include "EditorFixture.h"
 #include "Clock.h"
+#include "EditorFixture.h"
 #include "Main.h"
 #include "ProgramLocation.h"
 #include "ScriptedDialogs.h"
@@ -11,8 +11,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,10 +178,11 @@ TEST_F(EditorWindow, ControlsStandAtTheirDesignedPlacesWithTheirTexts)
 TEST_F(EditorWindow, TabMovesThroughTheFieldsInTheDesignedOrder)
 {
     TForm1& w = start();
-    const QList<QWidget*> details = {w.Edit9,  w.Edit10, w.Edit11, w.Edit12, w.Edit1,
-                                     w.Edit2,  w.Edit3,  w.Edit4,  w.Edit24, w.Edit25,
-                                     w.Edit26, w.Edit27, w.Edit28, w.Edit29, w.PageControl2,
-                                     w.AddictRichEdit1, w.AddictRichEdit2, w.Button1, w.Button2};
+    const QList<QWidget*> details = {
+        w.Edit9,           w.Edit10,          w.Edit11,  w.Edit12, w.Edit1,
+        w.Edit2,           w.Edit3,           w.Edit4,   w.Edit24, w.Edit25,
+        w.Edit26,          w.Edit27,          w.Edit28,  w.Edit29, w.PageControl2,
+        w.AddictRichEdit1, w.AddictRichEdit2, w.Button1, w.Button2};
     // Walk the focus chain from the first field and keep the fields of the
     // list in the order met.
     QList<QWidget*> met;
@@ -198,9 +199,10 @@ TEST_F(EditorWindow, TabMovesThroughTheFieldsInTheDesignedOrder)
 
 TEST_F(EditorWindow, TheSettingsFileFillsTheOptionsAndTheDetails)
 {
-    TForm1& w = startWith("[Options]\r\nCompany=Acme Ltd\r\nCustom3Value=Scrap\r\nGoalSales=7\r\n"
-                          "AutoEmail=false\r\nHostAddress=mail.acme.example\r\nSaveDir=/srv/minutes\r\n"
-                          "[Emails]\r\n1=b@acme.example\r\n0=a@acme.example\r\n3=d@acme.example\r\n");
+    TForm1& w =
+        startWith("[Options]\r\nCompany=Acme Ltd\r\nCustom3Value=Scrap\r\nGoalSales=7\r\n"
+                  "AutoEmail=false\r\nHostAddress=mail.acme.example\r\nSaveDir=/srv/minutes\r\n"
+                  "[Emails]\r\n1=b@acme.example\r\n0=a@acme.example\r\n3=d@acme.example\r\n");
 
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Create Meeting Minutes for Tuesday, March 12, 2002 - Acme Ltd"));
@@ -214,7 +216,8 @@ TEST_F(EditorWindow, TheSettingsFileFillsTheOptionsAndTheDetails)
     EXPECT_EQ(w.OutputFilePath, QStringLiteral("/srv/minutes031202.mnt"));
 
     EXPECT_EQ(w.Label45->text(), QStringLiteral("AutoEmail is Disabled"));
-    const QWidget* mailControls[] = {w.ListBox1, w.Button7, w.Button8, w.Edit33, w.edit34, w.Edit35};
+    const QWidget* mailControls[] = {w.ListBox1, w.Button7, w.Button8,
+                                     w.Edit33,   w.edit34,  w.Edit35};
     for (const QWidget* control : mailControls)
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(w.CheckBox1->isEnabled());
@@ -251,7 +254,8 @@ TEST_F(EditorWindow, SaveOptionsStoresTheOptionsAndCopiesThemToTheDetails)
     EXPECT_EQ(test::readBytes(settingsPath()), first);
     w.Edit21->setText(QStringLiteral("Scrap <b>bins</b>"));
     press(w.Button3);
-    EXPECT_EQ(w.Label28->textFormat(), Qt::PlainText) << "a caption is shown as typed, never as markup";
+    EXPECT_EQ(w.Label28->textFormat(), Qt::PlainText)
+        << "a caption is shown as typed, never as markup";
     EXPECT_EQ(w.Label28->text(), QStringLiteral("Scrap <b>bins</b>"));
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Create Morning Minutes for Tuesday, March 12, 2002 - Acme Ltd"));
@@ -265,13 +269,14 @@ TEST_F(EditorWindow, ClosingUntouchedStoresTheDefaultsWithoutAQuestion)
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(dialogs.questions().isEmpty());
     EXPECT_FALSE(w.SettingsFile);
-    EXPECT_EQ(test::readBytes(settingsPath()),
-              QByteArray("[Options]\r\nCompany=Harnock\r\n"
-                         "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
-                         "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
-                         "GoalSales=10,000\r\nGoalProd=13,500\r\nAutoEmail=true\r\n"
-                         "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
-                         "EmailSubject=Minutes Email\r\n"));
+    EXPECT_EQ(
+        test::readBytes(settingsPath()),
+        QByteArray("[Options]\r\nCompany=Harnock\r\n"
+                   "Custom1Value=Custom1\r\nCustom2Value=Custom2\r\nCustom3Value=Custom3\r\n"
+                   "Custom4Value=Custom4\r\nCustom5Value=Custom5\r\nCustom6Value=Custom6\r\n"
+                   "GoalSales=10,000\r\nGoalProd=13,500\r\nAutoEmail=true\r\n"
+                   "HostAddress=minutes@harnock.example\r\nEmailFrom=minutes@harnock.example\r\n"
+                   "EmailSubject=Minutes Email\r\n"));
     EXPECT_FALSE(QFile::exists(w.OutputFilePath)) << "closing never writes minutes";
 }
 
@@ -301,9 +306,10 @@ TEST_F(EditorWindow, ClosingAfterTypingMinutesAsksFirst)
         EXPECT_TRUE(w.isVisible()) << edit.name;
         EXPECT_FALSE(QFile::exists(settingsPath())) << edit.name << ": No changes nothing";
         ASSERT_EQ(answers.questions().size(), 1) << edit.name;
-        EXPECT_EQ(answers.questions().first(),
-                  applicationTitle()
-                      + QStringLiteral(": The minutes have not been saved. Close without saving them?"));
+        EXPECT_EQ(
+            answers.questions().first(),
+            applicationTitle() +
+                QStringLiteral(": The minutes have not been saved. Close without saving them?"));
 
         answers.answerYesNo(true);
         EXPECT_TRUE(w.close()) << edit.name;
@@ -325,7 +331,8 @@ TEST_F(EditorWindow, ChangesOnTheOptionsPageAloneNeedNoQuestion)
 TEST_F(EditorWindow, AnUnwritableSettingsFileKeepsTheWindowAsItWas)
 {
     TForm1& w = start();
-    ASSERT_TRUE(QDir().mkdir(settingsPath())) << "a folder in the settings file's place refuses writes";
+    ASSERT_TRUE(QDir().mkdir(settingsPath()))
+        << "a folder in the settings file's place refuses writes";
     w.show();
     w.Edit19->setText(QStringLiteral("Renamed"));
 
@@ -343,8 +350,8 @@ TEST_F(EditorWindow, AnUnwritableSettingsFileKeepsTheWindowAsItWas)
     EXPECT_EQ(dialogs.messages().size(), 2u);
     ASSERT_EQ(dialogs.questions().size(), 1);
     EXPECT_EQ(dialogs.questions().first(),
-              applicationTitle()
-                  + QStringLiteral(": The options could not be saved. Close without saving them?"));
+              applicationTitle() +
+                  QStringLiteral(": The options could not be saved. Close without saving them?"));
     EXPECT_TRUE(w.SettingsFile) << "the settings file stays open while the window does";
 
     // Once the cause is gone the window closes normally.
@@ -408,7 +415,8 @@ TEST_F(EditorWindow, EveryFieldTakesPastedLinesAsOneLine)
     for (QLineEdit* field : fields) {
         field->selectAll();
         field->paste();
-        EXPECT_EQ(field->text(), QStringLiteral("a b c d e f")) << field->objectName().toStdString();
+        EXPECT_EQ(field->text(), QStringLiteral("a b c d e f"))
+            << field->objectName().toStdString();
     }
 
     w.Edit1->clear();

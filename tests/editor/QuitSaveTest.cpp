@@ -78,13 +78,15 @@ TEST_F(QuitSave, TheDaysMeetingIsWrittenByteForByte)
     addAttendee(QStringLiteral("Operations"));
     type(w.AddictRichEdit1, QStringLiteral("Reviewed schedule."));
     addAttendee(QStringLiteral("Maintenance"));
-    typeParagraphs(w.AttendeeEditors[0], {QStringLiteral("Press 2 down."), QStringLiteral("Parts due Friday.")});
+    typeParagraphs(w.AttendeeEditors[0],
+                   {QStringLiteral("Press 2 down."), QStringLiteral("Parts due Friday.")});
     type(w.AddictRichEdit2, QStringLiteral("Wet floor near dock."));
 
     quitSave();
 
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'\n').toStdString();
-    EXPECT_EQ(test::readBytes(minutesPath()), test::readBytes(QStringLiteral(QUILLERY_FIXTURES "/031202.mnt")));
+    EXPECT_EQ(test::readBytes(minutesPath()),
+              test::readBytes(QStringLiteral(QUILLERY_FIXTURES "/031202.mnt")));
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(dialogs.allAnswered());
 }
@@ -146,7 +148,11 @@ TEST_F(QuitSave, PastedNotesAreWrittenAsTheEditorsShowThem)
          "Shift\tUnits\r\nDay\t9,850\r\n", "Shift\tUnits\nDay\t9,850\n",
          "- Bob-\r\n===============\r\nShift\tUnits\r\nDay\t9,850\r\n\r\n\r\n"},
         {w.AddictRichEdit2,
-         "<p>Dock <img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\"> wet</p><table><tr><td>near</td></tr></table>",
+         "<p>Dock <img "
+         "src=\"data:image/"
+         "png;base64,"
+         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5Er"
+         "kJggg==\"> wet</p><table><tr><td>near</td></tr></table>",
          nullptr, "Dock  wet\nnear\n",
          "============================\r\nDock  wet\r\nnear\r\n\r\n\r\n"},
     };
@@ -218,8 +224,9 @@ TEST_F(QuitSave, AttendeePagesFollowTheOrderOfTheClicks)
     quitSave();
     const QByteArray file = test::readBytes(minutesPath());
     EXPECT_TRUE(file.contains("\r\nAttendees:    Ann   Ann   Bob\r\n"));
-    EXPECT_TRUE(file.contains("- -\r\n===============\r\n\r\n\r\n- Ann-\r\n===============\r\n\r\n\r\n"
-                              "- Ann-\r\n===============\r\n\r\n\r\n- Bob-\r\n===============\r\nBob's notes\r\n\r\n"));
+    EXPECT_TRUE(file.contains(
+        "- -\r\n===============\r\n\r\n\r\n- Ann-\r\n===============\r\n\r\n\r\n"
+        "- Ann-\r\n===============\r\n\r\n\r\n- Bob-\r\n===============\r\nBob's notes\r\n\r\n"));
 }
 
 TEST_F(QuitSave, NamingTheFirstPageUntitledKeepsItUnnamed)
@@ -293,8 +300,10 @@ TEST_F(QuitSave, ErrorsKeepTheWindowTheOldFileAndWhatWasTyped)
         const char* message;
     } cases[] = {
         {"missing folder", elsewhere.path() + QStringLiteral("/gone/"), "Invalid filename."},
-        {"folder in the file's place", elsewhere.path() + QStringLiteral("/"), "File access denied."},
-        {"path too long", elsewhere.path() + QLatin1Char('/') + QString(300, QLatin1Char('d')) + QLatin1Char('/'),
+        {"folder in the file's place", elsewhere.path() + QStringLiteral("/"),
+         "File access denied."},
+        {"path too long",
+         elsewhere.path() + QLatin1Char('/') + QString(300, QLatin1Char('d')) + QLatin1Char('/'),
          "Invalid filename."},
     };
     QDir(elsewhere.path()).mkdir(QStringLiteral("031202.mnt"));
@@ -313,8 +322,9 @@ TEST_F(QuitSave, ErrorsKeepTheWindowTheOldFileAndWhatWasTyped)
         EXPECT_TRUE(w.isVisible()) << c.name;
         EXPECT_EQ(w.Edit1->text(), QStringLiteral("Budget")) << c.name;
     }
-    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("031202.mnt")});
+    EXPECT_EQ(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("031202.mnt")});
 }
 
 TEST_F(QuitSave, AFullDiskKeepsTheOldFileAndASecondPressWorksOnceThereIsRoom)
@@ -332,14 +342,16 @@ TEST_F(QuitSave, AFullDiskKeepsTheOldFileAndASecondPressWorksOnceThereIsRoom)
     quitSave();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Disk full.")});
     EXPECT_EQ(test::readBytes(disk.file(QStringLiteral("031202.mnt"))), old);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file";
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary file";
     EXPECT_EQ(quits, 0);
 
     ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));
     quitSave();
     EXPECT_EQ(quits, 1);
     const QByteArray file = test::readBytes(disk.file(QStringLiteral("031202.mnt")));
-    EXPECT_TRUE(file.endsWith(Closing + "\r\nA reader's comment.\r\n")) << "the comment is carried over";
+    EXPECT_TRUE(file.endsWith(Closing + "\r\nA reader's comment.\r\n"))
+        << "the comment is carried over";
 }
 
 TEST_F(QuitSave, LinesPastedIntoAFieldStayOnItsLineOfTheFile)

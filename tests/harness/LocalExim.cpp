@@ -18,8 +18,9 @@ namespace quillery::test {
 
 namespace {
 
-constexpr QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther;
 constexpr QFile::Permissions Shared = Open | QFile::WriteGroup | QFile::WriteOther;
 
 // `count` different ports, each free when asked for.
@@ -56,13 +57,24 @@ QByteArray authenticator(const EximOptions& options, const QByteArray& mechanism
     const QByteArray user = plain ? "$auth2" : "$auth1";
     const QByteArray password = plain ? "$auth3" : "$auth2";
     const QByteArray prompts = plain ? ":" : "Username:: : Password::";
-    return name + ":\n"
+    return name +
+           ":\n"
            "  driver = plaintext\n"
-           "  public_name = " + mechanism + "\n"
-           "  server_prompts = " + prompts + "\n"
-           "  server_condition = ${if and {{eq{" + user + "}{" + options.user + "}}"
-           "{eq{" + password + "}{" + options.password + "}}}}\n"
-           "  server_set_id = " + user + "\n"
+           "  public_name = " +
+           mechanism +
+           "\n"
+           "  server_prompts = " +
+           prompts +
+           "\n"
+           "  server_condition = ${if and {{eq{" +
+           user + "}{" + options.user +
+           "}}"
+           "{eq{" +
+           password + "}{" + options.password +
+           "}}}}\n"
+           "  server_set_id = " +
+           user +
+           "\n"
            "  server_advertise_condition = ${if def:tls_in_cipher}\n";
 }
 
@@ -72,20 +84,33 @@ QByteArray configuration(const QString& folder, quint16 port, quint16 tlsPort,
     const QByteArray f = QFile::encodeName(folder);
     const bool tls = tlsPort != 0;
     QByteArray config = "primary_hostname = quillery.test\n"
-                        "daemon_smtp_ports = " + QByteArray::number(port) +
-                        (tls ? " : " + QByteArray::number(tlsPort) : QByteArray()) + "\n"
+                        "daemon_smtp_ports = " +
+                        QByteArray::number(port) +
+                        (tls ? " : " + QByteArray::number(tlsPort) : QByteArray()) +
+                        "\n"
                         "local_interfaces = 127.0.0.1\n"
                         "daemon_startup_retries = 0\n"
-                        "spool_directory = " + f + "/spool\n"
-                        "log_file_path = " + f + "/log/%slog\n"
-                        "pid_file_path = " + f + "/exim.pid\n"
+                        "spool_directory = " +
+                        f +
+                        "/spool\n"
+                        "log_file_path = " +
+                        f +
+                        "/log/%slog\n"
+                        "pid_file_path = " +
+                        f +
+                        "/exim.pid\n"
                         "message_size_limit = 0\n"
                         "keep_environment =\n";
     if (tls) {
         config += "tls_advertise_hosts = *\n"
-                  "tls_certificate = " + f + "/server.crt\n"
-                  "tls_privatekey = " + f + "/server.key\n"
-                  "tls_on_connect_ports = " + QByteArray::number(tlsPort) + "\n";
+                  "tls_certificate = " +
+                  f +
+                  "/server.crt\n"
+                  "tls_privatekey = " +
+                  f +
+                  "/server.key\n"
+                  "tls_on_connect_ports = " +
+                  QByteArray::number(tlsPort) + "\n";
     } else {
         config += "tls_advertise_hosts =\n";
     }
@@ -111,11 +136,15 @@ QByteArray configuration(const QString& folder, quint16 port, quint16 tlsPort,
               "begin transports\n"
               "to_maildir:\n"
               "  driver = appendfile\n"
-              "  directory = " + f + "/maildir\n"
+              "  directory = " +
+              f +
+              "/maildir\n"
               "  maildir_format\n"
               "  create_directory\n"
               "  mode = 0644\n"
-              "  user = " + deliveryUser() + "\n"
+              "  user = " +
+              deliveryUser() +
+              "\n"
               "begin retry\n"
               "* * F,1m,1m\n";
     if (!options.user.isEmpty()) {
@@ -169,8 +198,8 @@ LocalExim::LocalExim(const QString& folder, EximOptions options)
                 m_error = QStringLiteral("cannot copy ") + from;
                 return;
             }
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                              | QFile::ReadOther);
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                              QFile::ReadOther);
         }
     }
     // The port is free when asked for but may be taken before exim binds it.
@@ -190,14 +219,14 @@ bool LocalExim::start(quint16 port, quint16 tlsPort)
 {
     const QString config = m_folder + QStringLiteral("/exim.conf");
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(configuration(m_folder, port, tlsPort, m_options)) < 0) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(configuration(m_folder, port, tlsPort, m_options)) < 0) {
         m_error = QStringLiteral("cannot write the exim configuration");
         return false;
     }
     file.close();
-    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                      | QFile::ReadOther);
+    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::ReadOther);
     const QString mainLog = m_folder + QStringLiteral("/log/mainlog");
     QFile::remove(mainLog);
 
@@ -221,9 +250,9 @@ bool LocalExim::start(quint16 port, quint16 tlsPort)
         if (m_exim.waitForFinished(20))
             break;
     }
-    m_error = QStringLiteral("exim4 did not start listening: ")
-        + QString::fromLocal8Bit(m_exim.readAll() + readFile(mainLog)
-                                 + readFile(m_folder + QStringLiteral("/log/paniclog")));
+    m_error = QStringLiteral("exim4 did not start listening: ") +
+              QString::fromLocal8Bit(m_exim.readAll() + readFile(mainLog) +
+                                     readFile(m_folder + QStringLiteral("/log/paniclog")));
     stop();
     return false;
 }

@@ -34,12 +34,13 @@ protected:
         exim = std::make_unique<test::LocalExim>(eximFolder.path());
         if (!exim->isRunning())
             GTEST_SKIP() << "no local exim: " << exim->error().toStdString();
-        test::writeBytes(dir.file(QStringLiteral("quilledit.INI")),
-                         "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=" +
-                             QByteArray::number(exim->port()) + "\r\n"
-                         "EmailFrom=Minutes Keeper <keeper@harnock.example>\r\n"
-                         "EmailSubject=Daily minutes\r\n"
-                         "[Emails]\r\n0=ann@a.example\r\n1=Bob <bob@b.example>\r\n");
+        test::writeBytes(
+            dir.file(QStringLiteral("quilledit.INI")),
+            "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=" + QByteArray::number(exim->port()) +
+                "\r\n"
+                "EmailFrom=Minutes Keeper <keeper@harnock.example>\r\n"
+                "EmailSubject=Daily minutes\r\n"
+                "[Emails]\r\n0=ann@a.example\r\n1=Bob <bob@b.example>\r\n");
         form = std::make_unique<TForm1>();
     }
 

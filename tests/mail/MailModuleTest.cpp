@@ -1,5 +1,5 @@
-#include "LinkedMailModule.h"
 #include "MailModule.h"
+#include "LinkedMailModule.h"
 #include "ScriptedSmtpPeer.h"
 #include "SmtpScripts.h"
 #include "TempDir.h"
@@ -76,9 +76,8 @@ TEST(MailModule, TheBuiltModuleMailsTheNewestMinutesAndReportsEachStep)
 TEST(MailModule, AFailureInsideTheModuleReachesTheCallerAsAUserError)
 {
     const test::TempDir folder;
-    Peer peer(Peer::send(test::Greeting),
-              {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
-               Peer::send("550 sender refused\r\n")});
+    Peer peer(Peer::send(test::Greeting), {Peer::send("250 hello\r\n"), Peer::send("250 reset\r\n"),
+                                           Peer::send("550 sender refused\r\n")});
     QString error;
     MailRunState run;
     try {
@@ -123,14 +122,16 @@ TEST(MailModule, AFileThatIsNotTheModuleIsReportedByName)
     const test::TempDir dir;
     const QString notAModule = dir.file(QStringLiteral("quilledit-mail.so"));
     test::writeBytes(notAModule, "not a library\n");
-    for (const QString& path : {dir.file(QStringLiteral("missing/quilledit-mail.so")), notAModule}) {
+    for (const QString& path :
+         {dir.file(QStringLiteral("missing/quilledit-mail.so")), notAModule}) {
         QString error;
         try {
             (void)loadMailModule(path);
         } catch (const UserError& e) {
             error = e.message();
         }
-        EXPECT_TRUE(error.startsWith(QLatin1String("The mail could not be sent: "))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QLatin1String("The mail could not be sent: ")))
+            << error.toStdString();
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }
@@ -147,7 +148,8 @@ TEST(MailModule, AMissingModuleIsReportedUnderTheNameTheEditorLooksFor)
     } catch (const UserError& e) {
         error = e.message();
     }
-    EXPECT_EQ(error, QStringLiteral("The mail could not be sent: Cannot load library %1: the file is missing")
+    EXPECT_EQ(error, QStringLiteral(
+                         "The mail could not be sent: Cannot load library %1: the file is missing")
                          .arg(missing));
     EXPECT_FALSE(error.contains(QLatin1String("libquilledit-mail"))) << error.toStdString();
 }

@@ -1,8 +1,8 @@
 #include "Application.h"
 #include "Clock.h"
+#include "EditorFixture.h"
 #include "Main.h"
 #include "ProgramLocation.h"
-#include "EditorFixture.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSmtpPeer.h"
@@ -100,7 +100,6 @@ protected:
     }
 
     void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 };
 
 const Peer::Move Greeting = Peer::send("220 peer.test\r\n");
@@ -305,17 +304,32 @@ TEST_F(MailWindow, QuitSaveWritesNothingWhenTheMailFails)
         {"an unknown MailSecurity",
          "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=ssl\r\nMailUser=keeper\r\n"
          "[Emails]\r\n0=a@x\r\n",
-         {}, Greeting, test::acceptingReplies(1), QStringLiteral("Unknown MailSecurity value \"ssl\""), false},
+         {},
+         Greeting,
+         test::acceptingReplies(1),
+         QStringLiteral("Unknown MailSecurity value \"ssl\""),
+         false},
         {"a user without encryption",
-         "[Options]\r\nHostAddress=127.0.0.1\r\nMailUser=keeper\r\n[Emails]\r\n0=a@x\r\n", {},
-         Greeting, test::acceptingReplies(1),
-         QStringLiteral("Authentication needs MailSecurity=starttls or tls."), false},
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailUser=keeper\r\n[Emails]\r\n0=a@x\r\n",
+         {},
+         Greeting,
+         test::acceptingReplies(1),
+         QStringLiteral("Authentication needs MailSecurity=starttls or tls."),
+         false},
         {"a MailPort that is no port",
-         "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=smtp\r\n[Emails]\r\n0=a@x\r\n", {},
-         Greeting, test::acceptingReplies(1), QStringLiteral("Invalid MailPort value \"smtp\""), false},
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailPort=smtp\r\n[Emails]\r\n0=a@x\r\n",
+         {},
+         Greeting,
+         test::acceptingReplies(1),
+         QStringLiteral("Invalid MailPort value \"smtp\""),
+         false},
         {"a user and no recipient",
-         "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=tls\r\nMailUser=keeper\r\n", {},
-         Greeting, test::acceptingReplies(1), QStringLiteral("TO not specified."), false},
+         "[Options]\r\nHostAddress=127.0.0.1\r\nMailSecurity=tls\r\nMailUser=keeper\r\n",
+         {},
+         Greeting,
+         test::acceptingReplies(1),
+         QStringLiteral("TO not specified."),
+         false},
     };
     for (const auto& c : cases) {
         const test::TempDir folder;
@@ -549,9 +563,9 @@ TEST_F(SignedInMail, AnAcceptedPasswordIsKeptAndARefusedOneForgotten)
     TForm1& w = start(SignInSettings);
     dialogs.answerPassword(Password);
     QString error;
-    const std::unique_ptr<Peer> refusingRecipient = signInServer(
-        "235 ok\r\n", {Peer::send("250 reset\r\n"), Peer::send("250 sender ok\r\n"),
-                       Peer::send("550 5.1.1 <ann@a.example>: unknown user\r\n")});
+    const std::unique_ptr<Peer> refusingRecipient =
+        signInServer("235 ok\r\n", {Peer::send("250 reset\r\n"), Peer::send("250 sender ok\r\n"),
+                                    Peer::send("550 5.1.1 <ann@a.example>: unknown user\r\n")});
     mailThrough(w, *refusingRecipient, &error);
     EXPECT_EQ(error, QStringLiteral("550 5.1.1 <ann@a.example>: unknown user"));
     EXPECT_EQ(dialogs.passwordPrompts().size(), 1);

@@ -710,9 +710,9 @@ const QByteArray PlainResponse = "AGtlZXBlcgBDb3JyM2N0LWhvcnNl";
 // From RSET on, a server that accepts everything.
 std::vector<Peer::Move> acceptingFromReset()
 {
-    return {Peer::send("250 reset\r\n"), Peer::send("250 sender ok\r\n"),
+    return {Peer::send("250 reset\r\n"),        Peer::send("250 sender ok\r\n"),
             Peer::send("250 recipient ok\r\n"), Peer::send("354 go ahead\r\n"),
-            Peer::send("250 queued\r\n"), Peer::send("221 bye\r\n")};
+            Peer::send("250 queued\r\n"),       Peer::send("221 bye\r\n")};
 }
 
 std::vector<Peer::Move> operator+(std::vector<Peer::Move> first,
@@ -760,8 +760,8 @@ protected:
         return {identity.certificate, identity.key, fromFirstByte};
     }
 
-    static Outcome send(Peer& peer, SmtpSecurity security, Account account = {},
-                        Limits limits = {}, const MailMessage& message = plainMessage())
+    static Outcome send(Peer& peer, SmtpSecurity security, Account account = {}, Limits limits = {},
+                        const MailMessage& message = plainMessage())
     {
         return sendWith(
             peer, message, limits, std::nullopt,
@@ -844,8 +844,8 @@ TEST_F(SmtpClientTls, TlsFromTheFirstByteHandshakesBeforeTheGreeting)
 
     EXPECT_EQ(outcome.error, QString());
     EXPECT_EQ(outcome.peer.tlsFrom, 0);
-    EXPECT_TRUE(outcome.peer.received.startsWith(ehlo() + "AUTH PLAIN " + PlainResponse +
-                                                 "\r\nRSET\r\n"))
+    EXPECT_TRUE(
+        outcome.peer.received.startsWith(ehlo() + "AUTH PLAIN " + PlainResponse + "\r\nRSET\r\n"))
         << outcome.peer.received.toStdString();
     EXPECT_TRUE(outcome.peer.received.endsWith("\r\n.\r\nQUIT\r\n"));
     EXPECT_EQ(outcome.progress.mid(0, 9), QStringList({
@@ -888,8 +888,11 @@ TEST_F(SmtpClientTls, SignsInWithPlainWhereOfferedOtherwiseWithLogin)
          {QStringLiteral("keeper"), QString()},
          {Peer::send(Authenticated)},
          "AUTH PLAIN AGtlZXBlcgA=\r\n"},
-        {"no user, no sign-in", "250-peer.test\r\n250 AUTH PLAIN LOGIN\r\n", {QString(), QString()},
-         {}, ""},
+        {"no user, no sign-in",
+         "250-peer.test\r\n250 AUTH PLAIN LOGIN\r\n",
+         {QString(), QString()},
+         {},
+         ""},
     };
     for (const auto& c : cases) {
         Peer peer(Peer::send(Greeting),
@@ -946,31 +949,22 @@ TEST_F(SmtpClientTls, RefusalsBeforeTheMailEndTheSend)
          false,
          plain,
          -1},
-        {"no mechanism of ours",
-         upgraded("250-peer.test\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n"),
-         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"),
-         false,
-         plain + ehlo() + "QUIT\r\n",
-         plain.size()},
-        {"AUTH offered in plain text only",
-         upgraded("250 peer.test\r\n"),
-         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"),
-         false,
-         plain + ehlo() + "QUIT\r\n",
-         plain.size()},
+        {"no mechanism of ours", upgraded("250-peer.test\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n"),
+         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"), false,
+         plain + ehlo() + "QUIT\r\n", plain.size()},
+        {"AUTH offered in plain text only", upgraded("250 peer.test\r\n"),
+         QStringLiteral("The mail server localhost does not offer AUTH PLAIN or AUTH LOGIN"), false,
+         plain + ehlo() + "QUIT\r\n", plain.size()},
         {"the PLAIN credentials refused",
          upgraded(OffersPlainAndLogin) +
              std::vector{Peer::send("535 5.7.8 Authentication credentials invalid\r\n")},
-         QStringLiteral("535 5.7.8 Authentication credentials invalid"),
-         true,
-         plain + ehlo() + "AUTH PLAIN " + PlainResponse + "\r\nQUIT\r\n",
-         plain.size()},
+         QStringLiteral("535 5.7.8 Authentication credentials invalid"), true,
+         plain + ehlo() + "AUTH PLAIN " + PlainResponse + "\r\nQUIT\r\n", plain.size()},
         {"the LOGIN password refused",
          upgraded("250-peer.test\r\n250 AUTH LOGIN\r\n") +
              std::vector{Peer::send("334 VXNlcm5hbWU6\r\n"), Peer::send("334 UGFzc3dvcmQ6\r\n"),
                          Peer::send("535 Incorrect authentication data\r\n")},
-         QStringLiteral("535 Incorrect authentication data"),
-         true,
+         QStringLiteral("535 Incorrect authentication data"), true,
          plain + ehlo() + "AUTH LOGIN\r\na2VlcGVy\r\nQ29ycjNjdC1ob3JzZQ==\r\nQUIT\r\n",
          plain.size()},
         {"a temporary failure keeps the credentials in doubt",

@@ -10,7 +10,11 @@ namespace {
 
 class WithLocale {
 public:
-    explicit WithLocale(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
+    explicit WithLocale(const QLocale& locale)
+        : m_previous(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
     ~WithLocale() { QLocale::setDefault(m_previous); }
 
 private:
@@ -38,12 +42,13 @@ TEST(DatePatterns, LongFormsFollowTheRegionalSettings)
          "Tuesday, March 12, 2002", "8:15:02 AM"},
         {QLocale(QLocale::English, QLocale::UnitedStates), QTime(20, 5, 0),
          "Tuesday, March 12, 2002", "8:05:00 PM"},
-        {QLocale(QLocale::German, QLocale::Germany), QTime(8, 15, 2), "Dienstag, 12. M\xc3\xa4rz 2002",
-         "08:15:02"},
+        {QLocale(QLocale::German, QLocale::Germany), QTime(8, 15, 2),
+         "Dienstag, 12. M\xc3\xa4rz 2002", "08:15:02"},
     };
     for (const auto& c : cases) {
         const WithLocale locale(c.locale);
         EXPECT_EQ(formatLongDate(QDate(2002, 3, 12)).toStdString(), c.date);
-        EXPECT_EQ(formatLongTime(c.time).toStdString(), c.longTime) << c.locale.name().toStdString();
+        EXPECT_EQ(formatLongTime(c.time).toStdString(), c.longTime)
+            << c.locale.name().toStdString();
     }
 }

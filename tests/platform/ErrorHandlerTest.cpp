@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "ErrorHandler.h"
+#include "Application.h"
 #include "InputBox.h"
 #include "ScriptedDialogs.h"
 #include "UserError.h"
@@ -22,7 +22,8 @@ TEST(ErrorHandler, FullStopIsAddedAfterCharactersThatSortAfterIt)
         const char* shown;
     } cases[] = {
         {"Disk full", "Disk full."},
-        {"Unable to write to /opt/quillery/quilledit.INI", "Unable to write to /opt/quillery/quilledit.INI."},
+        {"Unable to write to /opt/quillery/quilledit.INI",
+         "Unable to write to /opt/quillery/quilledit.INI."},
         {"Ends with a stop.", "Ends with a stop."},
         {"Ends with a bang!", "Ends with a bang!"},
         {"(in brackets)", "(in brackets)"},
@@ -69,11 +70,13 @@ TEST(ErrorHandler, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
 TEST(ErrorHandler, NoticesHaveNoIconAndNoAddedStop)
 {
     test::ScriptedDialogs dialogs;
-    showNotice(QStringLiteral("Todays file was not found, please choose another file from the list"));
+    showNotice(
+        QStringLiteral("Todays file was not found, please choose another file from the list"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].kind, MessageKind::Notice);
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("Todays file was not found, please choose another file from the list"));
+    EXPECT_EQ(
+        dialogs.messages()[0].text,
+        QStringLiteral("Todays file was not found, please choose another file from the list"));
 }
 
 namespace {
@@ -101,15 +104,15 @@ TEST(InputBox, OkGivesTheFieldCutAt255AndCancelGivesNothing)
 {
     bool seen = false;
     answerInputBox(QString(300, QLatin1Char('a')), QStringLiteral("OK"), &seen);
-    EXPECT_EQ(InputBox(QStringLiteral("Question"), QStringLiteral("Please Enter a Name"),
-                       QString(), nullptr),
+    EXPECT_EQ(InputBox(QStringLiteral("Question"), QStringLiteral("Please Enter a Name"), QString(),
+                       nullptr),
               QString(255, QLatin1Char('a')));
     EXPECT_TRUE(seen);
 
     seen = false;
     answerInputBox(QStringLiteral("typed"), QStringLiteral("Cancel"), &seen);
-    EXPECT_EQ(InputBox(QStringLiteral("Question"), QStringLiteral("Please Enter a Name"),
-                       QString(), nullptr),
+    EXPECT_EQ(InputBox(QStringLiteral("Question"), QStringLiteral("Please Enter a Name"), QString(),
+                       nullptr),
               QString());
     EXPECT_TRUE(seen);
 }

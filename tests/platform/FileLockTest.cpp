@@ -4,10 +4,10 @@
 // the kind that network file systems pass on to the server, and never
 // through the programs' code.
 
+#include "FileLock.h"
 #include "AppendFile.h"
 #include "CheckedFile.h"
 #include "ErrorOf.h"
-#include "FileLock.h"
 #include "TempDir.h"
 #include "TextFile.h"
 

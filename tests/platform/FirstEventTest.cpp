@@ -25,7 +25,8 @@ public:
     bool event(QEvent* event) override
     {
         if (event->type() == Watched || event->type() == Other)
-            m_log.append(event->type() == Watched ? QStringLiteral("watched") : QStringLiteral("other"));
+            m_log.append(event->type() == Watched ? QStringLiteral("watched")
+                                                  : QStringLiteral("other"));
         return QObject::event(event);
     }
 

@@ -100,9 +100,11 @@ TEST(LineSelection, ATripleClickSelectsTheLineUnderTheMouseWithItsLineEnd)
                        "A line of the file long enough for the view to wrap it at its width, "
                        "shown on more than one line of the screen\u2028"
                        "Final line of the file\n");
-    const QString unended = QStringLiteral("Only a paragraph\u2028and its last line without a line end");
-    const QString wrapped = QStringLiteral("A line of the file long enough for the view to wrap it at "
-                                           "its width, shown on more than one line of the screen");
+    const QString unended =
+        QStringLiteral("Only a paragraph\u2028and its last line without a line end");
+    const QString wrapped =
+        QStringLiteral("A line of the file long enough for the view to wrap it at "
+                       "its width, shown on more than one line of the screen");
     const struct {
         const char* name;
         const QString& text;

@@ -1,5 +1,5 @@
-#include "FileNames.h"
 #include "TextEncoding.h"
+#include "FileNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -103,15 +103,17 @@ TEST(TextEncoding, WritingKeepsEveryCharacterTheEncodingHolds)
          QByteArray("\xef\xbb\xbfx")},
         {"Windows-1252 with ? for what it lacks", QStringLiteral("\u00fc\u20ac\u0416\U0001F600"),
          TextEncoding::Windows1252, QByteArray("\xfc\x80??")},
-        {"zero characters never written, UTF-8", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
-         TextEncoding::Utf8, QByteArray("ab")},
+        {"zero characters never written, UTF-8",
+         QStringLiteral("a") + QChar(0) + QStringLiteral("b"), TextEncoding::Utf8,
+         QByteArray("ab")},
         {"zero characters never written, Windows-1252",
          QStringLiteral("a") + QChar(0) + QStringLiteral("b"), TextEncoding::Windows1252,
          QByteArray("ab")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(encodeText(c.text, c.encoding), c.bytes) << c.name;
-    EXPECT_EQ(decodeText(QByteArray("\xef\xbb\xbfx"), TextEncoding::Utf8), QStringLiteral("\ufeffx"));
+    EXPECT_EQ(decodeText(QByteArray("\xef\xbb\xbfx"), TextEncoding::Utf8),
+              QStringLiteral("\ufeffx"));
     EXPECT_TRUE(canEncode(QStringLiteral("\u00fc\u20ac"), TextEncoding::Windows1252));
     EXPECT_FALSE(canEncode(QStringLiteral("\u0416"), TextEncoding::Windows1252));
 }
@@ -126,7 +128,8 @@ TEST(FileNames, ANameThatIsNotUtf8NamesTheSameBytesAndShowsInWindows1252)
     const QByteArray linuxName("/srv/min/M\xc3\xbcller.mnt");
     EXPECT_EQ(fileNameFromBytes(linuxName), QStringLiteral("/srv/min/M\u00fcller.mnt"));
     EXPECT_EQ(encodeFileName(fileNameFromBytes(linuxName)), linuxName);
-    EXPECT_EQ(displayFileName(QStringLiteral("/srv/M\u00fcller.mnt")), QStringLiteral("/srv/M\u00fcller.mnt"));
+    EXPECT_EQ(displayFileName(QStringLiteral("/srv/M\u00fcller.mnt")),
+              QStringLiteral("/srv/M\u00fcller.mnt"));
 
     // A UTF-8 folder with a Windows name in it: each part shows by its own rule.
     const QString mixed = QStringLiteral("/caf\u00e9/") + fileNameFromBytes("M\xfcller.mnt");

@@ -1,8 +1,8 @@
+#include "TextFile.h"
 #include "AppendFile.h"
 #include "CheckedFile.h"
 #include "ErrorOf.h"
 #include "TempDir.h"
-#include "TextFile.h"
 #include "UserError.h"
 
 #include <QFile>
@@ -88,9 +88,11 @@ TEST(FileLocks, AConflictingLockFailsAtOnceAndASharedOneDoesNot)
         // and empties it once it holds the lock.
         EXPECT_EQ(errorOf([&] { CheckedFile(path, "ab", FileLock::Exclusive); }),
                   "File access denied");
-        EXPECT_EQ(test::readBytes(path), QByteArray("kept\r\n")) << "a refused writer empties nothing";
+        EXPECT_EQ(test::readBytes(path), QByteArray("kept\r\n"))
+            << "a refused writer empties nothing";
         EXPECT_EQ(errorOf([&] { (void)readWholeFile(path, FileLock::Shared); }),
-                  "Cannot open file \"" + path.toStdString() + "\". Resource temporarily unavailable");
+                  "Cannot open file \"" + path.toStdString() +
+                      "\". Resource temporarily unavailable");
         holder.close();
     }
     {

@@ -7,8 +7,7 @@
 namespace quillery::test {
 
 // The message of the UserError that `action` throws, or "(no error)".
-template <class Action>
-std::string errorOf(Action action)
+template <class Action> std::string errorOf(Action action)
 {
     try {
         action();

@@ -52,7 +52,8 @@ public:
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
-    QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+    QString inputBox(const QString& caption, const QString& prompt,
+                     const QString& initial) override;
     std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFolder(const QString& title) override;
 

@@ -15,8 +15,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    quillery::Application app(argc, argv, quillery::ApplicationInfo{
-        QStringLiteral("Quillery Tests"), QStringLiteral("0.0"), QStringLiteral("Harnock Inc.")});
+    quillery::Application app(argc, argv,
+                              quillery::ApplicationInfo{QStringLiteral("Quillery Tests"),
+                                                        QStringLiteral("0.0"),
+                                                        QStringLiteral("Harnock Inc.")});
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     quillery::installDesignedFonts();
     return RUN_ALL_TESTS();

@@ -211,7 +211,8 @@ QStringList controlsOutsideTheirGroup(const QWidget& window)
                 continue;
             const QRect place = control->geometry();
             if (!inside.contains(place))
-                faults << QStringLiteral("%1 at %2,%3 %4x%5: outside the inside of %6, %7,%8 %9x%10")
+                faults << QStringLiteral(
+                              "%1 at %2,%3 %4x%5: outside the inside of %6, %7,%8 %9x%10")
                               .arg(nameOf(*control))
                               .arg(place.x())
                               .arg(place.y())

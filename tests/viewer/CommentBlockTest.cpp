@@ -1,6 +1,6 @@
-#include "ErrorOf.h"
 #include "CommentBlock.h"
 #include "AppendFile.h"
+#include "ErrorOf.h"
 #include "FileLock.h"
 #include "MinutesText.h"
 #include "TempDir.h"
@@ -94,10 +94,14 @@ TEST(CommentBlock, IsWrittenInTheEncodingOfTheFileItIsAppendedTo)
         QByteArray block;
     } cases[] = {
         {"a UTF-8 file", EditorsFile + "caf\xc3\xa9\r\n",
-         "\r\nGr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
-        {"a plain ASCII file", EditorsFile, "\r\nGr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
+         "\r\nGr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
+        {"a plain ASCII file", EditorsFile,
+         "\r\nGr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac \xd0\x96 \xf0\x9f\x98\x80!\r\n"},
         {"a Windows-1252 file: what it cannot hold becomes ?", EditorsFile + "M\xfcller\r\n",
-         "\r\nGr\xfc\xdf" "e \x80 ? ?!\r\n"},
+         "\r\nGr\xfc\xdf"
+         "e \x80 ? ?!\r\n"},
     };
     for (const auto& c : cases) {
         const test::TempDir dir;

@@ -1,6 +1,6 @@
+#include "MinutesListing.h"
 #include "ErrorOf.h"
 #include "FileNames.h"
-#include "MinutesListing.h"
 #include "MinutesText.h"
 #include "TempDir.h"
 #include "UserError.h"

@@ -473,17 +473,22 @@ TEST_F(ViewerWindow, TheViewShowsTheBytesUpToTheFirstZeroAndNeverRewritesTheFile
 
 TEST_F(ViewerWindow, AFileWithAWindowsNameIsListedByItsCharactersAndLoads)
 {
-    const QByteArray path = QFile::encodeName(dir.path()) + "/Gr\xfc\xdf" "e.mnt";
+    const QByteArray path = QFile::encodeName(dir.path()) + "/Gr\xfc\xdf"
+                                                            "e.mnt";
     std::FILE* file = std::fopen(path.constData(), "wb");
     ASSERT_NE(file, nullptr);
-    std::fputs("Gr\xfc\xdf" "e\r\n", file);
+    std::fputs("Gr\xfc\xdf"
+               "e\r\n",
+               file);
     std::fclose(file);
     start();
 
-    select(QStringLiteral("Gr\u00fc\u00df" "e.mnt"));
+    select(QStringLiteral("Gr\u00fc\u00df"
+                          "e.mnt"));
     press(form1->Form3->Button1);
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("Gr\u00fc\u00df" "e\n"));
+    EXPECT_EQ(form1->Memo1->toPlainText(), QStringLiteral("Gr\u00fc\u00df"
+                                                          "e\n"));
 }
 
 TEST_F(ViewerWindow, RefreshBeforeAnyChoiceReportsAnEmptyFileName)
@@ -622,9 +627,9 @@ TEST_F(ViewerWindow, EnterAndReturnPressTheChoosersFocusedOk)
         const size_t shown = dialogs.messages().size();
         QTest::keyClick(chooser->Button1, c.key, c.modifiers);
         ASSERT_EQ(dialogs.messages().size(), shown + 1) << c.name;
-        EXPECT_EQ(dialogs.messages().back().text,
-                  QStringLiteral(
-                      "Todays file was not found, please choose another file from the list"))
+        EXPECT_EQ(
+            dialogs.messages().back().text,
+            QStringLiteral("Todays file was not found, please choose another file from the list"))
             << c.name;
         EXPECT_TRUE(chooser->isVisible()) << c.name;
         form1.reset();
