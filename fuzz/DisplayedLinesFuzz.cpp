@@ -94,8 +94,8 @@ struct TextLines {
         }
     }
     const QTextBlock last = document->lastBlock();
-    if ((last.text().isEmpty() || last.text().endsWith(QChar::LineSeparator)) && !lines.isEmpty()
-        && lines.back().isEmpty())
+    if ((last.text().isEmpty() || last.text().endsWith(QChar::LineSeparator)) && !lines.isEmpty() &&
+        lines.back().isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -125,7 +125,8 @@ struct TextLines {
             if (joined != line)
                 continue;
             next.insert(j);
-            if (text.separated[k] && line.back().isSpace() && j < shown.size() && shown[j].isEmpty())
+            if (text.separated[k] && line.back().isSpace() && j < shown.size() &&
+                shown[j].isEmpty())
                 next.insert(j + 1);
         }
         if (next.empty())
@@ -194,8 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const TextLines lines = textLines(*edit.document());
     if (!joinBack(lines, shown)) {
-        std::fprintf(stderr, "text lines:\n%s\ndisplayed lines:\n%s\n", qPrintable(listed(lines.lines)),
-                     qPrintable(listed(shown)));
+        std::fprintf(stderr, "text lines:\n%s\ndisplayed lines:\n%s\n",
+                     qPrintable(listed(lines.lines)), qPrintable(listed(shown)));
         FUZZ_FAIL("the displayed lines do not join back into the text's lines");
     }
     // A tab or another control character may take another width in the

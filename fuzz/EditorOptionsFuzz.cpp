@@ -45,10 +45,10 @@ const QString Absent = QStringLiteral("<absent>");
 
 // The keys of [Options] in the order of EditorOptions' text fields.
 const QStringList OptionKeys = {
-    QStringLiteral("Company"),       QStringLiteral("Custom1Value"), QStringLiteral("Custom2Value"),
-    QStringLiteral("Custom3Value"),  QStringLiteral("Custom4Value"), QStringLiteral("Custom5Value"),
-    QStringLiteral("Custom6Value"),  QStringLiteral("GoalSales"),    QStringLiteral("GoalProd"),
-    QStringLiteral("HostAddress"),   QStringLiteral("EmailFrom"),    QStringLiteral("EmailSubject"),
+    QStringLiteral("Company"),      QStringLiteral("Custom1Value"), QStringLiteral("Custom2Value"),
+    QStringLiteral("Custom3Value"), QStringLiteral("Custom4Value"), QStringLiteral("Custom5Value"),
+    QStringLiteral("Custom6Value"), QStringLiteral("GoalSales"),    QStringLiteral("GoalProd"),
+    QStringLiteral("HostAddress"),  QStringLiteral("EmailFrom"),    QStringLiteral("EmailSubject"),
 };
 
 [[nodiscard]] std::vector<QString*> textFields(EditorOptions& o)
@@ -56,7 +56,8 @@ const QStringList OptionKeys = {
     std::vector<QString*> fields{&o.company};
     for (QString& caption : o.customCaptions)
         fields.push_back(&caption);
-    for (QString* field : {&o.goalSales, &o.goalProd, &o.hostAddress, &o.emailFrom, &o.emailSubject})
+    for (QString* field :
+         {&o.goalSales, &o.goalProd, &o.hostAddress, &o.emailFrom, &o.emailSubject})
         fields.push_back(field);
     return fields;
 }

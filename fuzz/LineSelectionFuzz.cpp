@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // which the document may take as a line end, and the marks of frames
     // and objects.
     for (QChar& c : text) {
-        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1) || c == QChar::ObjectReplacementCharacter)
+        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
+            c == QChar::ObjectReplacementCharacter)
             c = u'?';
     }
 
@@ -150,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The place of a gesture: a point on the character at a place in the
     // text, and the position under it, taken before anything scrolls.
     const auto placeOf = [&](qsizetype g) {
-        const int place = (static_cast<unsigned char>(gestures[g + 1]) << 8
-                           | static_cast<unsigned char>(gestures[g + 2]))
-            % int(held.size() + 1);
+        const int place = (static_cast<unsigned char>(gestures[g + 1]) << 8 |
+                           static_cast<unsigned char>(gestures[g + 2])) %
+                          int(held.size() + 1);
         QTextCursor at(edit.document());
         at.setPosition(place);
         const QPoint point = edit.cursorRect(at).center() + QPoint(1, 0);

@@ -112,8 +112,8 @@ struct Request {
 [[nodiscard]] QMap<QString, QByteArray> folderContent(const QString& folder)
 {
     QMap<QString, QByteArray> files;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names)
         files.insert(name, readScratchFile(folder + QLatin1Char('/') + name));
     return files;
@@ -128,8 +128,9 @@ struct Request {
 
 // Saves `minutes` over the day's file at `path` (none when `old` is none)
 // and checks the file and the folder after it. Returns the new file's bytes.
-QByteArray checkSave(const QString& folder, const QString& path, const std::optional<QByteArray>& old,
-                     const MinutesContent& minutes, bool asText)
+QByteArray checkSave(const QString& folder, const QString& path,
+                     const std::optional<QByteArray>& old, const MinutesContent& minutes,
+                     bool asText)
 {
     const QMap<QString, QByteArray> before = folderContent(folder);
     const QString text = formatMinutesText(minutes);
@@ -153,7 +154,8 @@ QByteArray checkSave(const QString& folder, const QString& path, const std::opti
         FUZZ_CHECK(old.has_value());
         const QString backup = QDir(folder).relativeFilePath(result.backup);
         FUZZ_CHECK(!before.contains(backup));
-        FUZZ_CHECK(backup.startsWith(day + QLatin1Char('.')) && backup.endsWith(QLatin1String(".bak")));
+        FUZZ_CHECK(backup.startsWith(day + QLatin1Char('.')) &&
+                   backup.endsWith(QLatin1String(".bak")));
         expected.insert(backup, *old);
     }
     FUZZ_CHECK(after == expected);
@@ -175,9 +177,8 @@ QByteArray checkSave(const QString& folder, const QString& path, const std::opti
         // or in Windows-1252 where the old file was.
         FUZZ_CHECK(written.endsWith(*comments));
         const QByteArray minutesBytes = written.first(written.size() - comments->size());
-        FUZZ_CHECK(minutesBytes == utf8
-                   || (oldEncoding == TextEncoding::Windows1252
-                       && minutesBytes == toWindows1252(text)));
+        FUZZ_CHECK(minutesBytes == utf8 || (oldEncoding == TextEncoding::Windows1252 &&
+                                            minutesBytes == toWindows1252(text)));
     }
     // What the viewer shows: the new minutes, then the comments as it showed
     // them in the old file.
@@ -185,7 +186,8 @@ QByteArray checkSave(const QString& folder, const QString& path, const std::opti
     if (comments)
         shown += decodeText(*comments, oldEncoding);
     if (decodeFileText(written) != shown) {
-        std::fprintf(stderr, "old file:\n%s\nnew file:\n%s\n", old->constData(), written.constData());
+        std::fprintf(stderr, "old file:\n%s\nnew file:\n%s\n", old->constData(),
+                     written.constData());
         FUZZ_FAIL("the new file does not read as the new minutes and the old comments");
     }
     return written;
