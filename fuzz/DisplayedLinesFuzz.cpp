@@ -153,16 +153,6 @@ struct TextLines {
     return out;
 }
 
-// Whether `text` holds a control character other than a line end.
-[[nodiscard]] bool hasControlCharacter(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != u'\n' && c != u'\r')
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -199,11 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      qPrintable(listed(lines.lines)), qPrintable(listed(shown)));
         FUZZ_FAIL("the displayed lines do not join back into the text's lines");
     }
-    // A tab or another control character may take another width in the
-    // edit's layout of its whole paragraph than in a layout of its line
-    // alone, and the lines break elsewhere: such text is checked for
-    // joining back only.
-    if (!linear || hasControlCharacter(text))
+    if (!linear)
         return 0;
     const QStringList drawn = drawnLines(edit);
     if (drawn != shown) {

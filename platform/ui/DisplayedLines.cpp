@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -105,19 +106,30 @@ void layOutParagraph(QTextLayout& layout, const QString& text, const QTextOption
     layout.endLayout();
 }
 
-// The width that the lines of `document`'s paragraphs get in a plain text
-// edit, as its layout reckons it.
-qreal lineWidth(const QTextDocument& document)
+// The width that QPlainTextDocumentLayout gives the lines of a paragraph when
+// the edit has given it `textWidth`, the width of the edit's viewport.
+qreal lineWidth(const QTextDocument& document, qreal textWidth)
 {
-    const auto* layout = qobject_cast<const QPlainTextDocumentLayout*>(document.documentLayout());
-    qreal width = layout != nullptr ? layout->frameBoundingRect(nullptr).width() : 0;
     // An edit that has not been shown yet has no width and wraps nothing.
-    if (width <= 0)
-        width = qreal(INT_MAX);
+    qreal width = textWidth > 0 ? textWidth : qreal(INT_MAX);
     width -= 2 * document.documentMargin();
     if (document.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
         width -= QFontMetrics(document.defaultFont()).horizontalAdvance(QChar(0x21B5));
     return width;
+}
+
+// The width of the lines that `document`'s edit displays. Its layout gives
+// every line of every paragraph the same width, so the first paragraph, which
+// the edit lays out first when it shows it, tells it. The document's bounding
+// width is no measure of it: that grows to the widest line laid out, and a
+// line that holds only a tab wider than the edit, or a single wide character,
+// reaches past the edit's width.
+qreal displayedLineWidth(const QTextDocument& document)
+{
+    const QTextBlock first = document.begin();
+    (void)document.documentLayout()->blockBoundingRect(first);
+    const QTextLayout* layout = first.layout();
+    return layout->lineCount() > 0 ? layout->lineAt(0).width() : lineWidth(document, 0);
 }
 
 // A plain text layout that lays out a paragraph with a long run itself (see
@@ -127,8 +139,9 @@ qreal lineWidth(const QTextDocument& document)
 // of the change as Qt tells them.
 class LinearWrapLayout final : public QPlainTextDocumentLayout {
 public:
-    explicit LinearWrapLayout(QTextDocument* document)
+    LinearWrapLayout(QTextDocument* document, const QWidget* viewport)
         : QPlainTextDocumentLayout(document)
+        , m_viewport(viewport)
         , m_blockCount(document->blockCount())
     {
     }
@@ -181,7 +194,10 @@ private:
     {
         QTextDocument* doc = document();
         QTextLayout* layout = block.layout();
-        layOutParagraph(*layout, block.text(), doc->defaultTextOption(), lineWidth(*doc),
+        // The edit gives its layout the width of its viewport whenever that
+        // changes, and Qt's layout breaks every other paragraph at it.
+        layOutParagraph(*layout, block.text(), doc->defaultTextOption(),
+                        lineWidth(*doc, m_viewport != nullptr ? m_viewport->width() : 0),
                         doc->documentMargin());
         const int lineCount = doc->lineCount();
         QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
@@ -206,6 +222,8 @@ private:
             emit documentSizeChanged(documentSize());
     }
 
+    // The viewport of the edit whose document this lays out.
+    QPointer<const QWidget> m_viewport;
     // The number of paragraphs when the document last changed.
     int m_blockCount;
 };
@@ -216,7 +234,7 @@ class ParagraphLines {
 public:
     explicit ParagraphLines(const QPlainTextEdit& edit)
         : m_option(edit.document()->defaultTextOption())
-        , m_width(lineWidth(*edit.document()))
+        , m_width(displayedLineWidth(*edit.document()))
         , m_layout(QString(), edit.document()->defaultFont(), edit.viewport())
     {
         // Most lines of a minutes file are short: a line of printable ASCII
@@ -336,7 +354,7 @@ QStringList displayedLines(const QPlainTextEdit& edit)
 void wrapLongRunsInLinearTime(QPlainTextEdit& edit)
 {
     auto* document = new QTextDocument(&edit);
-    document->setDocumentLayout(new LinearWrapLayout(document));
+    document->setDocumentLayout(new LinearWrapLayout(document, edit.viewport()));
     document->setDefaultFont(edit.font());
     document->documentLayout()->setPaintDevice(edit.viewport());
     edit.setDocument(document);

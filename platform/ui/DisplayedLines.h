@@ -15,8 +15,11 @@ namespace quillery {
 // line separator (U+2028, which Shift+Enter types) ends a line as a line end
 // does and is no part of it. One final empty line (after a line end or a line
 // separator at the very end of the text) is not a line, so an empty edit has
-// no lines. Takes time in proportion to the text and keeps no layout of the
-// paragraphs that the edit has not shown.
+// no lines. The lines break at the width that the edit gives every line,
+// also after a line that reaches past it (a tab or a character wider than the
+// edit). Takes time in proportion to the text and
+// keeps no layout of the paragraphs that the edit has not shown, but for the
+// first.
 [[nodiscard]] QStringList displayedLines(const QPlainTextEdit& edit);
 
 // Hands the displayed lines of `edit` to `take` one by one, from top to

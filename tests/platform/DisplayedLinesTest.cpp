@@ -206,3 +206,50 @@ TEST(DisplayedLines, AreTheLinesShownWhereTabsOrSpacesReachPastTheWidth)
         }
     }
 }
+
+// A line that holds no more than a tab, or a character, wider than the edit
+// reaches past the edit's width, and the document grows as wide as that
+// line; the lines after it still break at the edit's width, as the edit
+// draws them.
+TEST(DisplayedLines, BreakAtTheEditsWidthAfterALineThatReachesPastIt)
+{
+    const QString sep(QChar::LineSeparator);
+    const QString tabs(7, u'\t');
+    const struct {
+        const char* name;
+        int width;
+        QString text;
+    } cases[] = {
+        {"a tab for each line after a word", 92,
+         "word word word          " + sep + "next" + tabs + sep + sep + "last   " + sep},
+        {"control and replacement characters", 60,
+         QStringLiteral("\u0003555555\ufffd?\ufffd") + QString(28, u'\u0018') +
+             QStringLiteral("\ufffd\u0010\ufffd")},
+        {"words after tabs wider than the line", 92,
+         "\t\t" + sep + QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z")},
+        {"a paragraph after tabs wider than the line", 92,
+         QStringLiteral("\t\t\nthe feeder jammed twice, then the tray ran empty\n")},
+        {"a long run after tabs wider than the line", 92,
+         "\t\t\n" + QString(600, u'x') + repeated(QStringLiteral("\nend"), 20)},
+    };
+    for (const auto& c : cases) {
+        ShownEdit qt(false);
+        ShownEdit linear(true);
+        for (ShownEdit* shown : {&qt, &linear}) {
+            // The font that the cases were found with.
+            shown->edit.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+            shown->edit.resize(c.width, 120);
+            shown->edit.setPlainText(c.text);
+        }
+        QCoreApplication::processEvents();
+
+        const std::vector<DrawnLine> expected = drawnLines(qt.edit);
+        EXPECT_EQ(drawnLines(linear.edit), expected) << c.name;
+        QStringList shown = texts(expected);
+        // The empty line after the text's last line end is no line.
+        if (c.text.endsWith(u'\n') || c.text.endsWith(sep))
+            shown.removeLast();
+        EXPECT_EQ(displayedLines(qt.edit), shown) << c.name;
+        EXPECT_EQ(displayedLines(linear.edit), shown) << c.name;
+    }
+}
