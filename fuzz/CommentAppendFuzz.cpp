@@ -35,28 +35,6 @@ namespace {
 
 constexpr QByteArrayView Separator = "\n--8<--\n";
 
-[[nodiscard]] bool endsLine(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-[[nodiscard]] QStringList editorLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!endsLine(text[i]))
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.sliced(start));
-    return lines;
-}
-
 // What the viewer shows of a line of the comment: its characters from the
 // space on.
 [[nodiscard]] QString shownLine(QString line)

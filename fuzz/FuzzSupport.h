@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
@@ -80,6 +81,10 @@ namespace quillery::fuzz {
 // Whether `read` is `stored` cut at the longest value a settings file holds;
 // the cut may stop short of a character in two halves.
 [[nodiscard]] bool readsAsStoredSettingsValue(const QString& read, const QString& stored);
+
+// The lines of `text` as a comment box holds them: CR LF, a lone CR, a lone
+// LF, U+2028 and U+2029 each end one, and a break at the very end adds none.
+[[nodiscard]] QStringList editorLines(const QString& text);
 
 // A folder of this process's own that lives until the process ends: in
 // /dev/shm where there is one, so that the targets that go through files do
