@@ -16,5 +16,10 @@ cmake --install build/asan
 # The end-to-end tests start the sanitizer-built programs, which take several
 # times as long to show a window: they run after the others, one at a time,
 # so that a loaded machine does not push them past their waits.
-ctest --preset asan --parallel "$(nproc)" --label-exclude e2e
-ctest --preset asan --label-regex e2e
+#
+# LeakSanitizer stops a test's threads at its exit to look for leaks, and its
+# tracer now and then crashes doing so on a loaded machine ("Tracer caught
+# signal 11"), failing a test that passed: a test that fails gets one more
+# run, in which a finding of the code comes back.
+ctest --preset asan --parallel "$(nproc)" --label-exclude e2e --repeat until-pass:2
+ctest --preset asan --label-regex e2e --repeat until-pass:2
