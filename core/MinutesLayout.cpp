@@ -37,19 +37,14 @@ public:
     void notes(const MinutesNotes& notes)
     {
         const QString text = notes.text();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c != u'\n' && c != u'\r')
-                continue;
-            m_put(QStringView(text).sliced(start, i - start));
+        for (qsizetype start = 0;;) {
+            const LineBreak end = nextLineBreak(text, start);
+            m_put(QStringView(text).sliced(start, end.at - start));
             m_put(u"\r\n");
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
+            if (end.length == 0)
+                return;
+            start = end.next();
         }
-        m_put(QStringView(text).sliced(start));
-        m_put(u"\r\n");
     }
 
 private:

@@ -692,6 +692,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const FileDescriptor done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
         FUZZ_CHECK(done.get() >= 0);
+        // The client's send blocks the thread it runs on until the dialogue
+        // ends, so the server that answers it needs a thread of its own.
         std::thread peer(playPeer, std::cref(input.moves), done.get(), std::ref(record));
         {
             const ScopedClock clock(sentAt());

@@ -1,5 +1,7 @@
 #include "MailBody.h"
 
+#include "LineBreaks.h"
+
 namespace quillery {
 
 namespace {
@@ -12,20 +14,13 @@ constexpr qsizetype QuotedPrintableLineLength = 76;
 // one empty piece.
 template <typename Take> void forEachPiece(QByteArrayView line, Take take)
 {
-    const char* at = line.data();
-    const char* const end = at + line.size();
-    for (;;) {
-        const char* stop = at;
-        while (stop != end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        take(QByteArrayView(at, stop - at));
-        if (stop == end)
+    for (qsizetype start = 0;;) {
+        const LineBreak end = nextLineBreak(line, start);
+        take(line.sliced(start, end.at - start));
+        // A line end at the very end starts no piece of its own.
+        if (end.length == 0 || end.next() == line.size())
             return;
-        at = stop + 1;
-        if (*stop == '\r' && at != end && *at == '\n')
-            ++at;
-        if (at == end)
-            return;
+        start = end.next();
     }
 }
 
