@@ -66,7 +66,10 @@ build=build/fuzz
 mkdir -p "$build/findings"
 # The windowed targets open their edit on the offscreen platform; fontconfig
 # keeps what it allocates for the life of the process (tests/lsan.supp).
+# intercept_tls_get_addr=0: see scripts/test-asan.sh; clang's runtime up to
+# LLVM 16 has the same fault.
 export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 passed=0
 failed=0

@@ -17,9 +17,12 @@ cmake --install build/asan
 # times as long to show a window: they run after the others, one at a time,
 # so that a loaded machine does not push them past their waits.
 #
-# LeakSanitizer stops a test's threads at its exit to look for leaks, and its
-# tracer now and then crashes doing so on a loaded machine ("Tracer caught
-# signal 11"), failing a test that passed: a test that fails gets one more
-# run, in which a finding of the code comes back.
-ctest --preset asan --parallel "$(nproc)" --label-exclude e2e --repeat until-pass:2
-ctest --preset asan --label-regex e2e --repeat until-pass:2
+# The presets set intercept_tls_get_addr=0: up to GCC 13 the runtime's
+# __tls_get_addr hook takes a thread-local block that malloc happened to place
+# 16 bytes into a page for a pre-2.25 glibc block with a header, reads the two
+# words before it as an address and a length, and LeakSanitizer's tracer then
+# crashes at the test's exit ("Tracer caught signal 11"). The block's place
+# depends on the process's memory layout, so the same test fails on every run
+# on a given machine.
+ctest --preset asan --parallel "$(nproc)" --label-exclude e2e
+ctest --preset asan --label-regex e2e
