@@ -13,6 +13,11 @@
 // the settings file, even with a list of thousands of recipients: the cost
 // grows with the file and no faster, each ratio at 10,000 recipients
 // within about 3 times the ratio at 2.
+//
+// The C library's heap keeps what is freed between iterations, as a
+// running program's heap does: otherwise each iteration of a large file
+// could take its memory afresh from the system or not, as the heap's last
+// state happens to decide, and the time would measure that.
 
 #include "BenchRatio.h"
 #include "EditorOptions.h"
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +162,9 @@ void rawWrite(benchmark::State& state, const SettingsFolder& folder, bool sync)
 
 int main(int argc, char** argv)
 {
+    constexpr int KeptBytes = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, KeptBytes);
     std::vector<std::pair<std::string, std::string>> ratios;
     for (const int recipients : {2, 1000, 10000}) {
         g_folders.push_back(std::make_unique<SettingsFolder>(recipients));

@@ -41,22 +41,6 @@ bool isNumericKey(QStringView key, qulonglong* number)
     return true;
 }
 
-// `number` in decimal, in the storage `text` has: a save names thousands of
-// keys.
-void setDecimal(QString& text, qsizetype number)
-{
-    char16_t digits[20];
-    qsizetype count = 0;
-    do {
-        digits[count++] = char16_t(u'0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    text.resize(count);
-    QChar* target = text.data();
-    while (count > 0)
-        *target++ = QChar(digits[--count]);
-}
-
 QString companyIn(const ProfileDocument& file)
 {
     return file.readString(Options, QStringLiteral("Company"), QString::fromLatin1(DefaultCompany));
@@ -173,12 +157,7 @@ void writeEditorOptions(ProfileDocument& file, const EditorOptions& options)
     file.writeString(Options, QStringLiteral("EmailFrom"), options.emailFrom);
     file.writeString(Options, QStringLiteral("EmailSubject"), options.emailSubject);
 
-    file.eraseSection(Emails);
-    QString key;
-    for (qsizetype i = 0; i < options.recipients.size(); ++i) {
-        setDecimal(key, i);
-        file.writeString(Emails, key, options.recipients.at(i));
-    }
+    file.writeList(Emails, options.recipients);
 }
 
 } // namespace quillery

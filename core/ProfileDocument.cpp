@@ -28,13 +28,6 @@ enum class Form { EightBit, Utf16Le, Utf16Be };
 
 enum class LineEnd { None, Lf, CrLf };
 
-// One line of the file without its line end, and the line end, so that a
-// line a write leaves alone goes back to the file as it came.
-struct Line {
-    QString text;
-    LineEnd end = LineEnd::None;
-};
-
 [[nodiscard]] QStringView endText(LineEnd end)
 {
     switch (end) {
@@ -78,6 +71,13 @@ struct ParsedLine {
     return found == text.end() ? -1 : found - text.begin();
 }
 
+// Whether `text` is a section header: its first non-blank character is "[".
+[[nodiscard]] bool isHeader(QStringView text)
+{
+    const QStringView content = trimmed(text);
+    return !content.isEmpty() && content.front() == u'[';
+}
+
 [[nodiscard]] ParsedLine parseLine(QStringView text)
 {
     const QStringView content = trimmed(text);
@@ -98,6 +98,52 @@ struct ParsedLine {
         value = value.first(nul);
     return {LineKind::Entry, trimmed(content.first(equals)), trimmed(value)};
 }
+
+// One line of the file without its line end, and the line end, so that a
+// line a write leaves alone goes back to the file as it came; and what the
+// line reads as, parsed once when its text is set. The parsed views point
+// into the text's characters, which stay where they are while the line
+// holds them, also when the line moves.
+class Line {
+public:
+    Line(QString text, LineEnd end)
+        : end(end)
+        , m_text(std::move(text))
+        , m_parsed(parseLine(m_text))
+    {
+    }
+    // A line whose text is `characters` themselves, not a copy: they must
+    // stay as they are while the line lives.
+    static Line borrowing(QStringView characters, LineEnd end)
+    {
+        Line line(QString::fromRawData(characters.data(), characters.size()), end);
+        line.m_borrowed = true;
+        return line;
+    }
+    Line(Line&&) noexcept = default;
+    Line& operator=(Line&&) noexcept = default;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    ~Line() = default;
+
+    [[nodiscard]] const QString& text() const { return m_text; }
+    [[nodiscard]] const ParsedLine& parsed() const { return m_parsed; }
+    [[nodiscard]] bool isBorrowed() const { return m_borrowed; }
+
+    void setText(QString text)
+    {
+        m_text = std::move(text);
+        m_parsed = parseLine(m_text);
+        m_borrowed = false;
+    }
+
+    LineEnd end = LineEnd::None;
+
+private:
+    QString m_text;
+    ParsedLine m_parsed;
+    bool m_borrowed = false;
+};
 
 [[nodiscard]] QString decodeValue(QStringView raw)
 {
@@ -121,14 +167,18 @@ struct ParsedLine {
 
 [[nodiscard]] QString folded(QStringView name);
 
-// As folded(QStringView), without a copy of a name that folds to itself, as
-// the numbers that name the recipients do.
+// Whether folded(name) is `name` itself, as for the numbers that name the
+// recipients.
+[[nodiscard]] bool foldsToItself(QStringView name)
+{
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'); });
+}
+
+// As folded(QStringView), without a copy of a name that folds to itself.
 [[nodiscard]] QString folded(const QString& name)
 {
-    const bool foldsToItself = std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z');
-    });
-    return foldsToItself ? name : folded(QStringView(name));
+    return foldsToItself(name) ? name : folded(QStringView(name));
 }
 
 // Names match as QString::compare with Qt::CaseInsensitive matches them:
@@ -218,8 +268,16 @@ struct Section {
         if (!index) {
             index.emplace();
             index->lines.reserve(qsizetype(lines.size()));
-            for (qsizetype i = 1; i < qsizetype(lines.size()); ++i)
-                noteKey(i, parseLine(lines[std::size_t(i)].text).name, nullptr);
+            for (qsizetype i = 1; i < qsizetype(lines.size()); ++i) {
+                const Line& line = lines[std::size_t(i)];
+                const QStringView name = line.parsed().name;
+                // A name read from the file that folds to itself is its
+                // own key, without a copy.
+                if (line.isBorrowed() && foldsToItself(name))
+                    noteKey(i, name, QString::fromRawData(name.data(), name.size()));
+                else
+                    noteKey(i, name, folded(name));
+            }
         }
         return *index;
     }
@@ -234,19 +292,21 @@ struct Section {
         if (parsed.kind != LineKind::Entry)
             return;
         lastEntry = i;
-        if (index)
-            noteKey(i, parsed.name, key != nullptr && parsed.name == *key ? foldedKey : nullptr);
+        if (index) {
+            noteKey(i, parsed.name,
+                    key != nullptr && parsed.name == *key ? *foldedKey : folded(parsed.name));
+        }
     }
 
 private:
-    void noteKey(qsizetype i, QStringView name, const QString* foldedName)
+    void noteKey(qsizetype i, QStringView name, const QString& foldedName)
     {
         // A line such as "=x", and one that is no entry, has no name a caller
         // could ask for.
         if (name.isEmpty())
             return;
         // A new name gets the line 0 first, which is never an entry's.
-        qsizetype& line = index->lines[foldedName != nullptr ? *foldedName : folded(name)];
+        qsizetype& line = index->lines[foldedName];
         if (line != 0)
             return;
         line = i;
@@ -273,13 +333,18 @@ struct ProfileDocument::Data {
     // character: kept as it stands.
     QByteArray oddByte;
     TextEncoding encoding = TextEncoding::Utf8; // of an 8-bit file
-    std::vector<Section> sections;              // [0]: the lines before the first header
-    QHash<QString, qsizetype> sectionIndex;     // folded name: the first section of it
+    // The text the file was read as. The lines that no write has changed
+    // are no copies: each one's text refers to its characters here, which
+    // never change while the document reads them, so that a file of
+    // thousands of recipients is not thousands of allocations.
+    QString source;
+    std::vector<Section> sections;          // [0]: the lines before the first header
+    QHash<QString, qsizetype> sectionIndex; // folded name: the first section of it
     bool modified = false;
     std::optional<ByteCounts> counts; // counted on the first change of a Windows-1252 document
 
     void read(const QByteArray& bytes, TextEncoding lastSeen);
-    void split(QStringView text);
+    void split(QString text);
     void indexSections();
     [[nodiscard]] QString joined() const;
     [[nodiscard]] std::optional<std::size_t> findSection(const QString& name) const;
@@ -323,38 +388,59 @@ void ProfileDocument::Data::read(const QByteArray& bytes, TextEncoding lastSeen)
         encoding = isAscii(rest) && !utf8Mark ? lastSeen : encodingOf(rest);
         text = decodeText(rest, encoding);
     }
-    split(text);
+    split(std::move(text));
 }
 
 // A line of a profile file ends at LF alone, a CR before it making CR LF. A
 // lone CR is no line end here, unlike in the minutes files (LineBreaks.h):
 // it stays in its line, and counts as a blank at either end of a name or a
 // value.
-void ProfileDocument::Data::split(QStringView text)
+void ProfileDocument::Data::split(QString text)
 {
     sections.clear();
     sections.emplace_back();
-    qsizetype at = 0;
-    while (at < text.size()) {
-        Line line;
-        const qsizetype lf = text.indexOf(u'\n', at);
-        if (lf < 0) {
-            line.text = text.sliced(at).toString();
-            at = text.size();
-        } else {
-            const bool crlf = lf > at && text[lf - 1] == u'\r';
-            line.text = text.sliced(at, (crlf ? lf - 1 : lf) - at).toString();
-            line.end = crlf ? LineEnd::CrLf : LineEnd::Lf;
-            at = lf + 1;
+    source = std::move(text);
+    // Each line of `source` in turn, without its line end.
+    const auto forEachLine = [this](const auto& visit) {
+        const QChar* const characters = source.constData();
+        const qsizetype size = source.size();
+        for (qsizetype at = 0; at < size;) {
+            qsizetype lf = source.indexOf(u'\n', at);
+            LineEnd end = LineEnd::None;
+            qsizetype next = size;
+            if (lf < 0) {
+                lf = size;
+            } else {
+                const bool crlf = lf > at && characters[lf - 1] == u'\r';
+                end = crlf ? LineEnd::CrLf : LineEnd::Lf;
+                next = lf + 1;
+                if (crlf)
+                    --lf;
+            }
+            visit(QStringView(characters + at, lf - at), end);
+            at = next;
         }
-        const ParsedLine parsed = parseLine(line.text);
-        if (parsed.kind == LineKind::Header)
-            sections.emplace_back();
-        Section& current = sections.back();
-        // The parsed views stay valid: the line's characters do not move.
+    };
+    // The sections' sizes first, so that each one's lines are allocated
+    // once: a list of thousands of recipients is not copied as it grows.
+    std::vector<std::size_t> sizes{0};
+    forEachLine([&](QStringView line, LineEnd) {
+        if (isHeader(line))
+            sizes.push_back(0);
+        ++sizes.back();
+    });
+    sections.resize(sizes.size());
+    for (std::size_t s = 0; s < sizes.size(); ++s)
+        sections[s].lines.reserve(sizes[s]);
+    std::size_t s = 0;
+    forEachLine([&](QStringView characters, LineEnd end) {
+        Line line = Line::borrowing(characters, end);
+        if (line.parsed().kind == LineKind::Header)
+            ++s;
+        Section& current = sections[s];
         current.lines.push_back(std::move(line));
-        current.noteEntry(qsizetype(current.lines.size()) - 1, parsed);
-    }
+        current.noteEntry(qsizetype(current.lines.size()) - 1, current.lines.back().parsed());
+    });
     indexSections();
 }
 
@@ -362,7 +448,7 @@ void ProfileDocument::Data::indexSections()
 {
     sectionIndex.clear();
     for (std::size_t s = 1; s < sections.size(); ++s) {
-        QString key = folded(parseLine(sections[s].lines.front().text).name);
+        QString key = folded(sections[s].lines.front().parsed().name);
         if (!sectionIndex.contains(key))
             sectionIndex.insert(key, qsizetype(s));
     }
@@ -370,10 +456,16 @@ void ProfileDocument::Data::indexSections()
 
 QString ProfileDocument::Data::joined() const
 {
+    qsizetype size = 0;
+    for (const Section& section : sections) {
+        for (const Line& line : section.lines)
+            size += line.text().size() + 2;
+    }
     QString text;
+    text.reserve(size);
     for (const Section& section : sections) {
         for (const Line& line : section.lines) {
-            text += line.text;
+            text += line.text();
             text += endText(line.end);
         }
     }
@@ -410,7 +502,7 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
             lastLine.end = end;
         // A file that already ends in a blank line (such as one whose last
         // section was just erased) keeps a single separating line.
-        if (!trimmed(lastLine.text).isEmpty())
+        if (!trimmed(lastLine.text()).isEmpty())
             last.lines.push_back(Line{QString(), end});
     }
     Section added;
@@ -418,18 +510,18 @@ void ProfileDocument::Data::appendSection(const QString& section, const QString&
     added.lines.push_back(Line{entryText(writtenName(key), value), end});
     const Line& header = added.lines[0];
     const Line& entry = added.lines[1];
-    admit(header.text);
-    admit(entry.text);
+    admit(header.text());
+    admit(entry.text());
     track(header, 1);
     track(entry, 1);
     // A name holding a line break, or a key starting with "[", gives lines
     // that the file, read again, splits into other entries or sections.
-    const ParsedLine parsed = parseLine(entry.text);
-    const bool readsOtherwise = header.text.contains(u'\n') || entry.text.contains(u'\n') ||
+    const ParsedLine& parsed = entry.parsed();
+    const bool readsOtherwise = header.text().contains(u'\n') || entry.text().contains(u'\n') ||
                                 parsed.kind == LineKind::Header;
     added.noteEntry(1, parsed);
     sections.push_back(std::move(added));
-    QString name = folded(parseLine(sections.back().lines.front().text).name);
+    QString name = folded(sections.back().lines.front().parsed().name);
     if (!sectionIndex.contains(name))
         sectionIndex.insert(name, qsizetype(sections.size()) - 1);
     settle();
@@ -448,14 +540,14 @@ void ProfileDocument::Data::insertEntry(Section& section, const QString& key,
     if (previous.end == LineEnd::None)
         previous.end = end;
     Line entry{entryText(writtenName(key), value), end};
-    admit(entry.text);
+    admit(entry.text());
     track(entry, 1);
     // Every line after the new one is no entry, so the lines that the key
     // hash holds keep their places.
     section.lines.insert(section.lines.begin() + at, std::move(entry));
-    const QString& text = section.lines[std::size_t(at)].text;
-    const ParsedLine parsed = parseLine(text);
-    const bool readsOtherwise = text.contains(u'\n') || parsed.kind == LineKind::Header;
+    const ParsedLine& parsed = section.lines[std::size_t(at)].parsed();
+    // Only a name can hold a line break: a value's are written as blanks.
+    const bool readsOtherwise = key.contains(u'\n') || parsed.kind == LineKind::Header;
     if (!readsOtherwise)
         section.noteEntry(at, parsed, &key, &foldedKey);
     settle();
@@ -468,7 +560,7 @@ void ProfileDocument::Data::replaceEntry(Line& entry, QStringView name, const QS
     QString text = entryText(name, value);
     admit(text);
     track(entry, -1);
-    entry.text = std::move(text);
+    entry.setText(std::move(text));
     track(entry, 1);
     settle();
 }
@@ -486,10 +578,10 @@ void ProfileDocument::Data::admit(QStringView text)
 
 void ProfileDocument::Data::track(const Line& line, int delta)
 {
-    if (!counts || isAsciiText(line.text))
+    if (!counts || isAsciiText(line.text()))
         return;
     counts->nonAscii += delta;
-    if (!QByteArrayView(encodeFileText(line.text, TextEncoding::Windows1252)).isValidUtf8())
+    if (!QByteArrayView(encodeFileText(line.text(), TextEncoding::Windows1252)).isValidUtf8())
         counts->notUtf8 += delta;
 }
 
@@ -541,7 +633,7 @@ QString ProfileDocument::readString(const QString& section, const QString& key,
     const auto line = keys.constFind(folded(key));
     if (line == keys.cend())
         return defaultValue;
-    return decodeValue(parseLine(found.lines[std::size_t(*line)].text).value);
+    return decodeValue(found.lines[std::size_t(*line)].parsed().value);
 }
 
 QStringList ProfileDocument::readSectionKeys(const QString& section) const
@@ -565,7 +657,7 @@ void ProfileDocument::forEachEntry(
         return;
     Section& found = m_data->sections[*s];
     for (const qsizetype i : found.keys().first) {
-        const ParsedLine parsed = parseLine(found.lines[std::size_t(i)].text);
+        const ParsedLine& parsed = found.lines[std::size_t(i)].parsed();
         visit(parsed.name, decodeValue(parsed.value));
     }
 }
@@ -588,7 +680,7 @@ void ProfileDocument::writeString(const QString& section, const QString& key, co
         return;
     }
     Line& entry = target.lines[std::size_t(*line)];
-    const ParsedLine parsed = parseLine(entry.text);
+    const ParsedLine parsed = entry.parsed();
     // A value that reads as it stands keeps its line as it is, quotes and
     // blanks included.
     if (decodeValue(parsed.value) == value) {
@@ -608,7 +700,7 @@ bool ProfileDocument::eraseSection(const QString& section)
     bool erased = false;
     for (std::size_t s = 0; s < d.sections.size(); ++s) {
         Section& candidate = d.sections[s];
-        if (s == 0 || folded(parseLine(candidate.lines.front().text).name) != name) {
+        if (s == 0 || folded(candidate.lines.front().parsed().name) != name) {
             kept.push_back(std::move(candidate));
             continue;
         }
@@ -623,6 +715,30 @@ bool ProfileDocument::eraseSection(const QString& section)
     d.modified = true;
     d.settle();
     return true;
+}
+
+void ProfileDocument::writeList(const QString& section, const QStringList& values)
+{
+    eraseSection(section);
+    if (values.isEmpty())
+        return;
+    writeString(section, QStringLiteral("0"), values.first());
+    Data& d = *m_data;
+    // The section just added is the only one of its name, and its keys are
+    // the numbers before the next one: each number goes after them, without
+    // a look-up of a key it cannot hold. Numbers are plain names, which
+    // read back as written.
+    const std::optional<std::size_t> s = d.findSection(section);
+    if (!s || *s + 1 != d.sections.size()) {
+        for (qsizetype i = 1; i < values.size(); ++i)
+            writeString(section, QString::number(i), values.at(i));
+        return;
+    }
+    Section& list = d.sections[*s];
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        const QString key = QString::number(i);
+        d.insertEntry(list, key, key, values.at(i));
+    }
 }
 
 bool ProfileDocument::isModified() const

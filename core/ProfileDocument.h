@@ -61,6 +61,12 @@ public:
     // whether there was one.
     bool eraseSection(const QString& section);
 
+    // Makes `section` the list `values` under the keys 0, 1, 2 and so on:
+    // the same as eraseSection(section) followed by a writeString() of each
+    // value under its number, in order, and at the cost of writing the
+    // entries alone.
+    void writeList(const QString& section, const QStringList& values);
+
     // Whether a write, or an erasure that removed a section, changed the
     // document since it was read: only then is there something to write
     // back. A write counts even when it left every byte as it was, as

@@ -442,6 +442,79 @@ TEST_F(ProfileFileTest, OneUpdateLeavesWhatTheSameChangesLeaveOneByOne)
     }
 }
 
+// A list written at once (the recipients) goes through the same steps as
+// its erasure and the write of each value under its number: the same bytes,
+// the same encoding, and a document that reads and takes later writes alike.
+TEST_F(ProfileFileTest, AListWrittenAtOnceLeavesWhatItsErasureAndWritesLeave)
+{
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before; // nullopt: no file
+        const char* section;
+        std::vector<QByteArray> values; // UTF-8
+    } cases[] = {
+        {"a list between sections, blank lines and a comment after it",
+         "[Options]\r\nA=1\r\n\r\n[Emails]\r\n0=old\r\n;kept\r\n\r\n[Z]\r\nz=1\r\n"_qb,
+         "Emails",
+         {"a@x", "b@x", "c@x"}},
+        {"an ASCII file last seen as Windows-1252 turned UTF-8 by its first value",
+         "[Emails]\r\n0=\xff\r\n"_qb,
+         "Emails",
+         {"\xc3\x83\xc2\xa9", "\xc3\xa9"}},
+        {"the same values the other way round keep it Windows-1252",
+         "[Emails]\r\n0=\xff\r\n"_qb,
+         "Emails",
+         {"\xc3\xa9", "\xc3\x83\xc2\xa9"}},
+        {"a value the code page lacks", "[S]\r\nk=caf\xe9\r\n"_qb, "Emails", {"a", "\xe2\x98\x95"}},
+        {"line breaks and a zero in values", "[Emails]\n0=x\n"_qb, "Emails", {"a\r\nb", "x\0y"_qb}},
+        {"a section name that reads back otherwise", "[A]\r\n"_qb, "E\nmails", {"a", "b", "c"}},
+        {"a section name with blanks", "[A]\r\n"_qb, " Emails ", {"a", "b"}},
+        {"an empty list erases the section", "[Emails]\r\n0=a\r\n[B]\r\n"_qb, "Emails", {}},
+        {"no file", std::nullopt, "Emails", {"a", "b"}},
+        {"UTF-16",
+         "\xff\xfe[\0E\0]\0\r\0\n\0"
+         "0\0=\0x\0\r\0\n\0"_qb,
+         "E",
+         {"a", "\xc3\xbc"}},
+    };
+    const auto afterwards = [](ProfileDocument& document, const QString& section) {
+        // Later reads and writes find the list's keys.
+        QStringList reads = document.readSectionKeys(section);
+        reads.append(document.readString(section, QStringLiteral("1"), QStringLiteral("-")));
+        document.writeString(section, QStringLiteral("1"), QStringLiteral("changed"));
+        document.writeString(section, QStringLiteral("new"), QStringLiteral("n"));
+        reads += document.readSectionKeys(section);
+        return reads;
+    };
+    for (const auto& c : cases) {
+        const QString section = QString::fromUtf8(c.section);
+        QStringList values;
+        for (const QByteArray& value : c.values)
+            values.append(QString::fromUtf8(value));
+
+        writeFile(c.before);
+        ProfileFile stepByStep(m_path);
+        QStringList expectedReads;
+        stepByStep.update([&](ProfileDocument& document) {
+            document.eraseSection(section);
+            for (qsizetype i = 0; i < values.size(); ++i)
+                document.writeString(section, QString::number(i), values.at(i));
+            expectedReads = afterwards(document, section);
+        });
+        const QByteArray expected = fileBytes().value_or("(no file)");
+
+        writeFile(c.before);
+        ProfileFile atOnce(m_path);
+        QStringList reads;
+        atOnce.update([&](ProfileDocument& document) {
+            document.writeList(section, values);
+            reads = afterwards(document, section);
+        });
+        EXPECT_EQ(escaped(fileBytes().value_or("(no file)")), escaped(expected)) << c.name;
+        EXPECT_EQ(reads, expectedReads) << c.name;
+    }
+}
+
 TEST_F(ProfileFileTest, WrittenValuesReadBackAndEveryReadSeesTheFile)
 {
     ProfileFile writer(m_path);
