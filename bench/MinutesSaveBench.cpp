@@ -29,6 +29,12 @@ public:
     {
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
     }
+    bool showMessageWithCheckBox(quillery::MessageKind, const QString&, const QString& text,
+                                 const QString&) override
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+        return false;
+    }
     bool askYesNo(const QString&, const QString&) override { return false; }
     QString inputBox(const QString&, const QString&, const QString&) override
     {

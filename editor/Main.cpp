@@ -13,6 +13,7 @@
 #include "FirstEvent.h"
 #include "GroupFrameStyle.h"
 #include "LineBreaks.h"
+#include "LocalLocksNotice.h"
 #include "MinutesListing.h"
 #include "NotesTextEdit.h"
 #include "OneLineField.h"
@@ -180,6 +181,9 @@ TForm1::TForm1(QWidget* parent)
     // A worker loading the dictionary while the window is painted slows the
     // painting, and nothing can be typed before the window is up.
     onFirstDrawingDone(*this, [this] { AddictSpell31.startLoading(); });
+    // A box before the window would hide what it is about; and the mount
+    // table, read at once, keeps no window waiting.
+    onFirstDrawingDone(*this, [this] { runHandler([this] { ShowLocalLocksNotice(); }); });
     setFixedSize(544, 457);
     move(1, 1);
 
@@ -413,6 +417,16 @@ void TForm1::FormCreate()
     Edit7->setText(OutputFilePath);
     CopyCaptionsAndGoals();
     SetCaption(QStringLiteral("Create Meeting Minutes for "));
+}
+
+void TForm1::ShowLocalLocksNotice()
+{
+    const std::optional<LocalLocksNotice> notice =
+        LocalLocksNotice::forFolder(folderPart(OutputFilePath));
+    if (notice &&
+        dialogs().showMessageWithCheckBox(MessageKind::Information, applicationTitle(),
+                                          notice->text(), LocalLocksNotice::checkBoxText()))
+        notice->silence();
 }
 
 QString TForm1::LoadSettings()

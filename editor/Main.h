@@ -183,6 +183,11 @@ public:
     void Label35Click();
     void Label36Click();
 
+    // Once the window is up: tells the user when the folder of
+    // OutputFilePath is on a file system whose locks other computers do not
+    // see, unless the user asked not to be told again for that folder.
+    void ShowLocalLocksNotice();
+
     // Fills the Options page from the settings file; returns SaveDir.
     QString LoadSettings();
     // Stores the Options page in the settings file.

@@ -3,13 +3,17 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include "Application.h"
 #include "Clock.h"
 #include "DatePatterns.h"
 #include "DesignedFonts.h"
 #include "DesignedPlace.h"
+#include "DialogService.h"
 #include "DisplayedLines.h"
 #include "ErrorHandler.h"
+#include "FirstEvent.h"
 #include "LineSelection.h"
+#include "LocalLocksNotice.h"
 #include "MinutesListing.h"
 #include "MinutesText.h"
 #include "PrintDialogService.h"
@@ -91,6 +95,8 @@ TForm1::TForm1(QWidget* parent)
     // The chooser and the comment window belong to this one and show it too.
     setWindowIcon(programIcon(QStringLiteral("quillview")));
     move(1, 0);
+    // A box before the windows would hide what it is about.
+    onFirstDrawingDone(*this, [this] { runHandler([this] { ShowLocalLocksNotice(); }); });
 
     CreateControls();
     CreateMenu();
@@ -304,6 +310,15 @@ void TForm1::PrintView(QPrinter& printer)
     PrinterTextOutput output(device);
     forEachDisplayedLine(*Memo1, [&output](QString&& line) { output.writeLine(line); });
     output.close();
+}
+
+void TForm1::ShowLocalLocksNotice()
+{
+    const std::optional<LocalLocksNotice> notice = LocalLocksNotice::forFolder(programFolder());
+    if (notice &&
+        dialogs().showMessageWithCheckBox(MessageKind::Information, applicationTitle(),
+                                          notice->text(), LocalLocksNotice::checkBoxText()))
+        notice->silence();
 }
 
 void TForm1::Button3Click()

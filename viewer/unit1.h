@@ -70,6 +70,10 @@ public:
     void LoadChosenFile(const QString& path);
     // Prints the view's displayed lines on `printer`, in the view's font.
     void PrintView(QPrinter& printer);
+    // Once the window is up: tells the user when the program's folder is on
+    // a file system whose locks other computers do not see, unless the user
+    // asked not to be told again for that folder.
+    void ShowLocalLocksNotice();
 
 protected:
     void showEvent(QShowEvent* event) override;

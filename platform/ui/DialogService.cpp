@@ -5,6 +5,7 @@
 #include "ScreenCentred.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -62,6 +63,19 @@ private:
     }
 };
 
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Notice:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 // The real dialogs, parented to the active window so that they stay on top of
 // the program and are modal to it. Message and input boxes stand in the middle
 // of the screen, where the user looks for them, not over that window.
@@ -69,12 +83,21 @@ class QtDialogService final : public DialogService {
 public:
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override
     {
-        const QMessageBox::Icon icon = kind == MessageKind::Error         ? QMessageBox::Critical
-                                       : kind == MessageKind::Information ? QMessageBox::Information
-                                                                          : QMessageBox::NoIcon;
-        ScreenCentred<MessageBox> box(icon, caption, text, QMessageBox::Ok,
+        ScreenCentred<MessageBox> box(iconOf(kind), caption, text, QMessageBox::Ok,
                                       QApplication::activeWindow());
         box.exec();
+    }
+
+    bool showMessageWithCheckBox(MessageKind kind, const QString& caption, const QString& text,
+                                 const QString& checkBox) override
+    {
+        ScreenCentred<MessageBox> box(iconOf(kind), caption, text, QMessageBox::Ok,
+                                      QApplication::activeWindow());
+        // The box owns its check box.
+        auto* tick = new QCheckBox(checkBox);
+        box.setCheckBox(tick);
+        box.exec();
+        return tick->isChecked();
     }
 
     bool askYesNo(const QString& caption, const QString& text) override

@@ -23,6 +23,12 @@ public:
     // A message box with one OK button and the icon of `kind`.
     virtual void showMessage(MessageKind kind, const QString& caption, const QString& text) = 0;
 
+    // The same box with a check box captioned `checkBox` below the text, not
+    // ticked. True when it was ticked as the box closed.
+    [[nodiscard]] virtual bool showMessageWithCheckBox(MessageKind kind, const QString& caption,
+                                                       const QString& text,
+                                                       const QString& checkBox) = 0;
+
     // A question with Yes and No, No the default. True for Yes.
     [[nodiscard]] virtual bool askYesNo(const QString& caption, const QString& text) = 0;
 

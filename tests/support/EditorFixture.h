@@ -2,9 +2,12 @@
 
 #include "Clock.h"
 #include "Main.h"
+#include "MountTable.h"
+#include "MountTables.h"
 #include "ProgramLocation.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "UserConfigFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,7 +22,8 @@ namespace quillery::test {
 // The editor installed in a fresh folder and started as the program starts
 // it: the clock reads `now` (Tuesday 12 March 2002, 8:15:02, unless a test
 // moves it), every dialog is answered by `dialogs`, and "Quit/Save" counts
-// in `quits` instead of ending the test program.
+// in `quits` instead of ending the test program. Its folders lie on a local
+// disk, and the user's own configuration folder is a fresh one.
 class EditorFixture : public ::testing::Test {
 protected:
     EditorFixture()
@@ -55,6 +59,9 @@ protected:
 private:
     ScopedProgramPath m_program;
     ScopedClock m_clock;
+    TempDir m_userConfig;
+    ScopedUserConfigFolder m_userConfigFolder{m_userConfig.path()};
+    ScopedMountTable m_mounts{localDiskTable()};
 };
 
 } // namespace quillery::test

@@ -19,7 +19,20 @@ QStringList ScriptedDialogs::messageTexts() const
 
 void ScriptedDialogs::showMessage(MessageKind kind, const QString& caption, const QString& text)
 {
-    m_messages.push_back({kind, caption, text});
+    m_messages.push_back({kind, caption, text, {}});
+}
+
+bool ScriptedDialogs::showMessageWithCheckBox(MessageKind kind, const QString& caption,
+                                              const QString& text, const QString& checkBox)
+{
+    m_messages.push_back({kind, caption, text, checkBox});
+    if (m_checkBoxes.empty()) {
+        ADD_FAILURE() << "unexpected message with a check box: " << text.toStdString();
+        return false;
+    }
+    const bool ticked = m_checkBoxes.front();
+    m_checkBoxes.pop_front();
+    return ticked;
 }
 
 bool ScriptedDialogs::askYesNo(const QString& caption, const QString& text)

@@ -12,20 +12,24 @@
 namespace quillery::test {
 
 // A dialog service that answers from a script and records what was shown.
-// It installs itself for its lifetime. A question or input box without a
-// scripted answer fails the test. The viewer's print dialog has a script of
-// its own (ScriptedPrintDialogs).
+// It installs itself for its lifetime. A question, a message with a check
+// box or an input box without a scripted answer fails the test. The viewer's print dialog has a
+// script of its own (ScriptedPrintDialogs).
 class ScriptedDialogs final : public DialogService {
 public:
     struct Message {
         MessageKind kind;
         QString caption;
         QString text;
+        // The caption of the box's check box; empty for a box without one.
+        QString checkBox;
     };
 
     ScriptedDialogs();
 
     void answerYesNo(bool yes) { m_yesNo.push_back(yes); }
+    // Whether the user ticks the check box of a message that has one.
+    void answerCheckBox(bool ticked) { m_checkBoxes.push_back(ticked); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
     // The password box's answer: the text typed and OK, or nothing for Cancel.
     void answerPassword(std::optional<QString> password)
@@ -47,10 +51,13 @@ public:
     // True when every scripted answer was used.
     [[nodiscard]] bool allAnswered() const
     {
-        return m_yesNo.empty() && m_inputs.empty() && m_passwords.empty() && m_folders.empty();
+        return m_yesNo.empty() && m_checkBoxes.empty() && m_inputs.empty() && m_passwords.empty() &&
+               m_folders.empty();
     }
 
     void showMessage(MessageKind kind, const QString& caption, const QString& text) override;
+    bool showMessageWithCheckBox(MessageKind kind, const QString& caption, const QString& text,
+                                 const QString& checkBox) override;
     bool askYesNo(const QString& caption, const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
@@ -63,6 +70,7 @@ private:
     QStringList m_questions;
     QStringList m_prompts;
     std::deque<bool> m_yesNo;
+    std::deque<bool> m_checkBoxes;
     std::deque<QString> m_inputs;
     QStringList m_passwordPrompts;
     std::deque<std::optional<QString>> m_passwords;

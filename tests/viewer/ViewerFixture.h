@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+#include "MountTable.h"
+#include "MountTables.h"
 #include "ProgramLocation.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
@@ -8,6 +10,7 @@
 #include "TempDir.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "UserConfigFolder.h"
 #include "unit1.h"
 
 #include <QAbstractButton>
@@ -26,7 +29,9 @@
 namespace quillery::test {
 
 // The viewer installed in a fresh folder and started, as the program starts
-// it, on Tuesday 12 March 2002; today's file there is 031202.mnt.
+// it, on Tuesday 12 March 2002; today's file there is 031202.mnt. The folder
+// lies on a local disk, and the user's own configuration folder is a fresh
+// one.
 class ViewerWindows : public ::testing::Test {
 protected:
     ViewerWindows()
@@ -106,6 +111,9 @@ protected:
 private:
     ScopedProgramPath m_program;
     ScopedClock m_clock;
+    TempDir m_userConfig;
+    ScopedUserConfigFolder m_userConfigFolder{m_userConfig.path()};
+    ScopedMountTable m_mounts{localDiskTable()};
 };
 
 // Presses a button as the user does, so that an error of its handler reaches
