@@ -65,6 +65,9 @@ packages=(
   # the file tests: a FAT image (mkfs.vfat) mounted through FUSE is a folder
   # without hard links, as on the SMB and sshfs shares of the README
   dosfstools fusefat
+  # the shared folder tests: a private sshd on 127.0.0.1 serves a folder that
+  # sshfs mounts, whose locks stay on this computer
+  openssh-server sshfs
 )
 
 mode=()

@@ -1,16 +1,13 @@
 #include "ChildProgram.h"
+#include "ProgramWindows.h"
 #include "TempDir.h"
 #include "XSession.h"
 
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPoint>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -25,15 +22,10 @@ using namespace quillery::test;
 
 namespace {
 
-constexpr int ToolTimeoutMs = 10000;
-
 const QString ViewerName = QStringLiteral("quillview");
 const QString EditorName = QStringLiteral("quilledit");
 const QString EditorSettingsName = QStringLiteral("quilledit.INI");
 const QString EditorTitleLead = QStringLiteral("Create Meeting Minutes for ");
-// The middle of the editor's "Quit/Save" button in its window: the button's
-// designed place on the Details page below the page control's tabs.
-const QPoint QuitSaveCentre(484, 421);
 const QString MainTitleLead = QStringLiteral("Meeting Minutes for ");
 const QString ChooserTitle = QStringLiteral("Select Minutes File");
 const QString CommentTitle = QStringLiteral("Add Comment");
@@ -79,90 +71,6 @@ const QByteArray EditorsMinutes = "Meeting Minutes for Harnock\r\n"
                                   "\r\n"
                                   "Comments/Suggetions/Opinions\r\n"
                                   "============================\r\n";
-
-// The user at the keyboard and the mouse: xdotool on the private server.
-// Without a window manager a window gets the keyboard by being focused;
-// with one, by being activated, as a click on it does.
-class UserInput {
-public:
-    explicit UserInput(const XSession& session)
-        : m_environment(environmentOn(session))
-        , m_activate(session.hasWindowManager())
-    {
-    }
-
-    [[nodiscard]] static bool installed()
-    {
-        return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-    }
-
-    bool focus(XSession::WindowId window) const
-    {
-        return run({m_activate ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
-                    QStringLiteral("--sync"), QString::number(window)});
-    }
-    bool key(const QString& name) const { return run({QStringLiteral("key"), name}); }
-    // A click of the left button at `at` in `window`; two for a double click.
-    bool click(XSession::WindowId window, QPoint at, int clicks = 1) const
-    {
-        return run({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QStringLiteral("--window"), QString::number(window), QString::number(at.x()),
-                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                    QString::number(clicks), QStringLiteral("1")});
-    }
-    // Types `characters` with `delayMs` between the keys.
-    bool type(const QString& characters, int delayMs = 20) const
-    {
-        return run({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs),
-                    characters});
-    }
-
-private:
-    bool run(const QStringList& arguments) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(m_environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(ToolTimeoutMs) && tool.exitStatus() == QProcess::NormalExit &&
-               tool.exitCode() == 0;
-    }
-
-    QProcessEnvironment m_environment;
-    bool m_activate;
-};
-
-// Waits until `condition` holds or the viewer exits or the time is up.
-bool waitFor(QProcess& viewer, std::chrono::milliseconds timeout,
-             const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(timeout);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired() || viewer.state() == QProcess::NotRunning)
-            return false;
-        viewer.waitForFinished(
-            static_cast<int>(std::min<qint64>(ms(SearchPace), deadline.remainingTime())));
-    }
-}
-
-std::optional<XSession::TopLevelWindow>
-windowTitled(const XSession& session, const std::function<bool(const QString&)>& matches)
-{
-    for (const auto& window : session.topLevelWindows()) {
-        if (matches(window.title))
-            return window;
-    }
-    return std::nullopt;
-}
-
-QString titles(const XSession& session)
-{
-    QStringList seen;
-    for (const auto& window : session.topLevelWindows())
-        seen.append(window.title);
-    return seen.join(QStringLiteral(" | "));
-}
 
 bool isMainTitle(const QString& title)
 {

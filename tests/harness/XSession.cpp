@@ -312,6 +312,18 @@ std::optional<std::pair<int, int>> XSession::framePosition(WindowId window) cons
     return std::make_pair(x, y);
 }
 
+bool XSession::hasProperty(WindowId window, const char* name) const
+{
+    if (!m_display)
+        return false;
+    Display* display = m_display.get();
+    int count = 0;
+    const XPointer<Atom> properties(XListProperties(display, window, &count));
+    const Atom wanted = XInternAtom(display, name, False);
+    return properties && std::find(properties.get(), properties.get() + count, wanted) !=
+                             properties.get() + count;
+}
+
 QString XSession::titleOf(WindowId window) const
 {
     Display* display = m_display.get();

@@ -66,6 +66,9 @@ public:
     // (_NET_FRAME_EXTENTS), which are 0 without a window manager.
     [[nodiscard]] std::optional<std::pair<int, int>> framePosition(WindowId window) const;
 
+    // Whether the window carries the property `name` ("_NET_WM_ICON").
+    [[nodiscard]] bool hasProperty(WindowId window, const char* name) const;
+
     // Asks the window to close, as a window manager does when the user clicks
     // its close box. False when the window does not take part in that protocol
     // (a window manager would then kill its client instead).

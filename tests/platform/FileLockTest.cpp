@@ -2,12 +2,13 @@
 // for a program on another machine of the shared folder: it takes its locks
 // as whole-file byte-range locks of its own open file (fcntl F_OFD_SETLK),
 // the kind that network file systems pass on to the server, and never
-// through the programs' code.
+// through the programs' code. On an sshfs mount the two do not meet.
 
 #include "FileLock.h"
 #include "AppendFile.h"
 #include "CheckedFile.h"
 #include "ErrorOf.h"
+#include "LocalSshfs.h"
 #include "TempDir.h"
 #include "TextFile.h"
 
@@ -195,4 +196,33 @@ TEST(LocksBetweenProcesses, TheProgramsRefuseAFileThatAnotherProcessHolds)
     append.write("\r\ncomment\r\n");
     append.close();
     EXPECT_EQ(test::readBytes(path), Minutes + "\r\ncomment\r\n");
+}
+
+// Why the programs name an sshfs folder: a machine that works on the served
+// folder and one that works through the mount do not see each other's
+// locks, either way round. The other process stands for the server's side,
+// the programs' code for a machine with the mount.
+TEST(LocksBetweenProcesses, OnSshfsTheServedFolderAndTheMountDoNotSeeEachOthersLocks)
+{
+    if (const auto why = test::LocalSshfs::whyUnavailable())
+        GTEST_SKIP() << why->toStdString() << "; this test needs an sshfs mount";
+    const test::TempDir work;
+    const test::LocalSshfs share(work.path());
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    const QString served = share.served() + QStringLiteral("/031202.mnt");
+    const QString mounted = share.mountPoint() + QStringLiteral("/031202.mnt");
+    test::writeBytes(served, Minutes);
+    ASSERT_EQ(test::readBytes(mounted), Minutes);
+    OtherProcess other(served);
+
+    ASSERT_TRUE(other.take(FileLock::Exclusive)) << "an editor replacing the file on the server";
+    EXPECT_EQ(errorOf([&] { (void)ourLock(mounted, FileLock::Exclusive); }), Granted)
+        << "a viewer appending through the mount";
+    other.release();
+    {
+        const CheckedFile ours = ourLock(mounted, FileLock::Exclusive);
+        EXPECT_TRUE(other.take(FileLock::Exclusive))
+            << "the server's side while the mount's side holds the file";
+        other.release();
+    }
 }
