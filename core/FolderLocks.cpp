@@ -52,6 +52,8 @@ std::optional<Mount> parseMount(QByteArrayView line)
         return std::nullopt;
     Mount mount;
     mount.point = QFile::decodeName(unescaped(fields[4]));
+    while (mount.point.size() > 1 && mount.point.endsWith(QLatin1Char('/')))
+        mount.point.chop(1);
     mount.type = fields[separator + 1];
     mount.options = fields[5].split(',') + fields[separator + 3].split(',');
     if (!mount.point.startsWith(QLatin1Char('/')) || mount.type.isEmpty())

@@ -35,10 +35,11 @@ declare -A ci_runs=(
   [displayed_lines]=1000
   [line_selection]=1000
   [smtp_dialogue]=20000
+  [folder_locks]=25000
 )
 all_targets=(profile_file minutes_text comment_block printer_text smtp_reply smtp_capabilities
              minutes_file comment_append editor_options displayed_lines line_selection
-             smtp_dialogue)
+             smtp_dialogue folder_locks)
 
 ci=false
 if [ "${1:-}" = "--ci" ]; then
