@@ -423,9 +423,15 @@ void TForm1::ShowLocalLocksNotice()
 {
     const std::optional<LocalLocksNotice> notice =
         LocalLocksNotice::forFolder(folderPart(OutputFilePath));
-    if (notice &&
+    if (!notice)
+        return;
+    const bool ticked =
         dialogs().showMessageWithCheckBox(MessageKind::Information, applicationTitle(),
-                                          notice->text(), LocalLocksNotice::checkBoxText()))
+                                          notice->text(), LocalLocksNotice::checkBoxText());
+    // The box had the keyboard; without a window manager nothing would get
+    // it back.
+    activateWindow();
+    if (ticked)
         notice->silence();
 }
 

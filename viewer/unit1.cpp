@@ -315,9 +315,17 @@ void TForm1::PrintView(QPrinter& printer)
 void TForm1::ShowLocalLocksNotice()
 {
     const std::optional<LocalLocksNotice> notice = LocalLocksNotice::forFolder(programFolder());
-    if (notice &&
+    if (!notice)
+        return;
+    const bool ticked =
         dialogs().showMessageWithCheckBox(MessageKind::Information, applicationTitle(),
-                                          notice->text(), LocalLocksNotice::checkBoxText()))
+                                          notice->text(), LocalLocksNotice::checkBoxText());
+    // The box had the keyboard, which goes back to the chooser while it is
+    // open, as at a start without the box; without a window manager nothing
+    // would get it back.
+    activateWindow();
+    BringChooserToFront();
+    if (ticked)
         notice->silence();
 }
 
