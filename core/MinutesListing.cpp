@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Reading a folder is each system's own (MinutesListing_posix.cpp,
@@ -67,6 +68,47 @@ QStringList chooserList(const QString& folder)
 QString minutesPathFor(const QString& folder, QDate date)
 {
     return folder + formatMmddyy(date) + QStringLiteral(".mnt");
+}
+
+std::optional<QDate> minutesDay(const QString& name, QDate today)
+{
+    static constexpr qsizetype DigitsLength = 6;
+    if (name.size() != DigitsLength + 4 ||
+        !name.endsWith(QStringLiteral(".mnt"), Qt::CaseInsensitive))
+        return std::nullopt;
+    int digits[DigitsLength / 2] = {};
+    for (qsizetype i = 0; i < DigitsLength; ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        digits[i / 2] = digits[i / 2] * 10 + (c - u'0');
+    }
+    const int century = today.year() - today.year() % 100;
+    int year = century + digits[2];
+    if (year > today.year())
+        year -= 100;
+    const QDate day(year, digits[0], digits[1]);
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+void sortNewestFirst(QStringList& names, QDate today)
+{
+    sortAsWindowsListing(names);
+    std::vector<std::pair<QDate, QString>> listed;
+    listed.reserve(size_t(names.size()));
+    for (QString& name : names)
+        listed.emplace_back(minutesDay(name, today).value_or(QDate()), std::move(name));
+    // Newest day first; names that stand for no day last.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        if (a.first.isValid() != b.first.isValid())
+            return a.first.isValid();
+        return a.first > b.first;
+    });
+    names.clear();
+    for (auto& entry : listed)
+        names.append(std::move(entry.second));
 }
 
 bool minutesFileExists(const QString& path)

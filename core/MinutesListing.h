@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quillery {
 
 // The first item of the viewer's chooser, which stands for today's file.
@@ -33,6 +35,17 @@ void sortAsWindowsListing(QStringList& names);
 // separator): the folder, the date as "mmddyy" and ".mnt", joined as they
 // stand.
 [[nodiscard]] QString minutesPathFor(const QString& folder, QDate date);
+
+// The day that a minutes file's name "mmddyy.mnt" (the extension in any
+// letter case) stands for, its two-digit year read as the latest year ending
+// in those digits that is not after `today`'s year; none for a name of any
+// other form or a day that does not exist.
+[[nodiscard]] std::optional<QDate> minutesDay(const QString& name, QDate today);
+
+// Sorts `names` (file names as listMinutesFiles gives them) newest day
+// first, by minutesDay(); names that stand for no day follow all others, in
+// the order of sortAsWindowsListing.
+void sortNewestFirst(QStringList& names, QDate today);
 
 // Whether a file lies at `path`: an entry that exists and is not a folder.
 [[nodiscard]] bool minutesFileExists(const QString& path);

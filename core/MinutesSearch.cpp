@@ -1,0 +1,154 @@
+#include "MinutesSearch.h"
+
+#include "CheckedFile.h"
+#include "MinutesText.h"
+#include "TextEncoding.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <optional>
+
+namespace quillery {
+
+namespace {
+
+// The bytes read at a time. A slice is searched up to its last line feed,
+// so that no line is cut; the rest goes on with the next slice.
+constexpr qsizetype SliceBytes = qsizetype(1024) * 1024;
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+bool searchable(const SearchTerms& terms)
+{
+    return !terms.words.isEmpty() && std::none_of(terms.words.begin(), terms.words.end(),
+                                                  [](QChar c) { return isLineBreak(c); });
+}
+
+Qt::CaseSensitivity sensitivity(const SearchTerms& terms)
+{
+    return terms.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// The line of `text` around `at`, without its line end.
+QString lineAround(QStringView text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && !isLineBreak(text[start - 1]))
+        --start;
+    qsizetype end = at;
+    while (end < text.size() && !isLineBreak(text[end]))
+        ++end;
+    return text.sliced(start, end - start).toString();
+}
+
+// Adds the hits of `text` (whole lines) to `hits`.
+void countHits(QStringView text, const SearchTerms& terms, MinutesHits& hits)
+{
+    for (qsizetype at = findForward(text, 0, terms); at >= 0;
+         at = findForward(text, at + terms.words.size(), terms)) {
+        if (hits.count == 0)
+            hits.firstLine = lineAround(text, at);
+        ++hits.count;
+    }
+}
+
+// The words as they match in text of ASCII alone: the two characters beyond
+// ASCII that fold to ASCII letters (U+017F long s, U+212A Kelvin sign)
+// become those letters when case does not matter; none when another
+// character beyond ASCII leaves the words matching nowhere in such text.
+std::optional<QByteArray> asciiWords(const SearchTerms& terms)
+{
+    QByteArray words;
+    words.reserve(terms.words.size());
+    for (const QChar c : terms.words) {
+        if (c.unicode() < 0x80)
+            words += char(c.unicode());
+        else if (!terms.matchCase && c.unicode() == 0x017f)
+            words += 's';
+        else if (!terms.matchCase && c.unicode() == 0x212a)
+            words += 'k';
+        else
+            return std::nullopt;
+    }
+    return words;
+}
+
+// countHits() for bytes of ASCII alone, which read as the same characters
+// in either encoding. Qt searches Latin-1 text several times faster than
+// UTF-16 text without regard to case, folding ASCII letters as it folds
+// them in UTF-16: without this, a search of ten years of minutes took three
+// times as long as grep, against a budget of twice.
+void countAsciiHits(QByteArrayView bytes, const SearchTerms& terms, MinutesHits& hits)
+{
+    const std::optional<QByteArray> words = asciiWords(terms);
+    if (!words)
+        return;
+    const QLatin1StringView text(bytes);
+    const QLatin1StringView needle(*words);
+    for (qsizetype at = text.indexOf(needle, 0, sensitivity(terms)); at >= 0;
+         at = text.indexOf(needle, at + needle.size(), sensitivity(terms))) {
+        if (hits.count == 0)
+            hits.firstLine = lineAround(QString(text), at);
+        ++hits.count;
+    }
+}
+
+void countHits(QByteArrayView bytes, const SearchTerms& terms, MinutesHits& hits)
+{
+    if (isAscii(bytes))
+        countAsciiHits(bytes, terms, hits);
+    else
+        countHits(minutesText(QByteArray::fromRawData(bytes.data(), bytes.size())), terms, hits);
+}
+
+} // namespace
+
+qsizetype findForward(QStringView text, qsizetype from, const SearchTerms& terms)
+{
+    if (!searchable(terms) || from < 0 || from > text.size())
+        return -1;
+    return text.indexOf(terms.words, from, sensitivity(terms));
+}
+
+qsizetype findBackward(QStringView text, qsizetype end, const SearchTerms& terms)
+{
+    if (!searchable(terms))
+        return -1;
+    const qsizetype lastStart = std::min(end, text.size()) - terms.words.size();
+    if (lastStart < 0)
+        return -1;
+    return text.lastIndexOf(terms.words, lastStart, sensitivity(terms));
+}
+
+MinutesHits searchMinutesFile(const QString& path, const SearchTerms& terms)
+{
+    MinutesHits hits;
+    CheckedFile file(path, "rb", FileLock::Shared);
+    if (!searchable(terms))
+        return hits;
+    QByteArray pending;
+    for (;;) {
+        const qsizetype kept = pending.size();
+        pending.resize(kept + SliceBytes);
+        const qsizetype read = file.read(pending.data() + kept, SliceBytes);
+        pending.resize(kept + read);
+        // The viewer shows nothing after a zero byte.
+        const qsizetype zero = pending.indexOf('\0', kept);
+        if (zero >= 0)
+            pending.truncate(zero);
+        const bool last = read < SliceBytes || zero >= 0;
+        const qsizetype end = last ? pending.size() : pending.lastIndexOf('\n') + 1;
+        countHits(QByteArrayView(pending).first(end), terms, hits);
+        if (last)
+            break;
+        pending.remove(0, end);
+    }
+    file.close();
+    return hits;
+}
+
+} // namespace quillery
