@@ -24,6 +24,8 @@ public:
     // Fills the list with `entries` (TodayItem, then file names), each shown
     // as the user reads its name.
     void ShowEntries(const QStringList& entries);
+    // The list's entries as ShowEntries() got them.
+    [[nodiscard]] const QStringList& entries() const { return m_entries; }
 
     // "OK" and a double click in the list: choose the selected item.
     void Button1Click();

@@ -1,5 +1,7 @@
 #include "unit1.h"
 
+#include "FindBox.h"
+#include "MinutesSearchWindow.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -113,6 +115,8 @@ TForm1::TForm1(QWidget* parent)
     // The comment window comes after the chooser, hidden until a comment is
     // started.
     Form2 = new TForm2(*this);
+    FindBox1 = new FindBox(*this);
+    SearchWindow = new MinutesSearchWindow(*this);
     // Last, since it wires the chooser and the comment window too; nothing
     // reaches a window before the event loop runs.
     ConnectEvents();
@@ -172,8 +176,25 @@ void TForm1::CreateMenu()
     Open1 = item("Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     RefreshPage1 =
         item("RefreshPage1", QStringLiteral("&Refresh..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    // The finding items stand apart after the file's own commands. Keys
+    // bound to items are commands in the view (see eventFilter), so Ctrl+F
+    // and Ctrl+Shift+F never start a comment.
+    File1->addSeparator();
+    Find1 = item("Find1", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindInAllMinutes1 = item("FindInAllMinutes1", QStringLiteral("Find in &All Minutes..."),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    File1->addSeparator();
     Print1 = item("Print1", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     Exit1 = item("Exit1", QStringLiteral("&Exit"), QKeySequence());
+
+    FindNextKey = new QAction(this);
+    FindNextKey->setObjectName(QStringLiteral("FindNextKey"));
+    FindNextKey->setShortcut(QKeySequence(Qt::Key_F3));
+    addAction(FindNextKey);
+    FindPreviousKey = new QAction(this);
+    FindPreviousKey->setObjectName(QStringLiteral("FindPreviousKey"));
+    FindPreviousKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    addAction(FindPreviousKey);
 }
 
 void TForm1::ConnectEvents()
@@ -190,6 +211,22 @@ void TForm1::ConnectEvents()
     connect(Form3, &TForm3::todayMissing, this,
             [this](const QString& path) { CurrentMinutesPath = path; });
     connectHandler(Form2, &TForm2::commentAdded, this, &TForm1::RefreshPage1Click);
+    connectHandler(Find1, &QAction::triggered, this, &TForm1::Find1Click);
+    connectHandler(FindInAllMinutes1, &QAction::triggered, this, &TForm1::FindInAllMinutes1Click);
+    auto findInView = [this](SearchDirection direction) {
+        return [this, direction] { runHandler([&] { FindInView(direction); }); };
+    };
+    connect(FindNextKey, &QAction::triggered, this, findInView(SearchDirection::Forward));
+    connect(FindPreviousKey, &QAction::triggered, this, findInView(SearchDirection::Backward));
+    connect(FindBox1, &FindBox::findNext, this, findInView(SearchDirection::Forward));
+    connect(FindBox1, &FindBox::findPrevious, this, findInView(SearchDirection::Backward));
+    // F3 and Shift+F3 work with the box in front too.
+    FindBox1->addAction(FindNextKey);
+    FindBox1->addAction(FindPreviousKey);
+    connect(SearchWindow, &MinutesSearchWindow::chosen, this,
+            [this](const QString& path, const SearchTerms& terms) {
+                runHandler([&] { ShowFoundFile(path, terms); });
+            });
     Memo1->installEventFilter(this);
 }
 
@@ -327,6 +364,52 @@ void TForm1::ShowLocalLocksNotice()
     BringChooserToFront();
     if (ticked)
         notice->silence();
+}
+
+void TForm1::Find1Click()
+{
+    FindBox1->showBeside(*Memo1);
+}
+
+void TForm1::FindInAllMinutes1Click()
+{
+    // The files that the chooser lists, as it names them; a search still
+    // running goes on over the files it started with.
+    if (!SearchWindow->isSearching()) {
+        QStringList names = Form3->entries();
+        if (!names.isEmpty() && names.first() == TodayItem)
+            names.removeFirst();
+        sortNewestFirst(names, currentDateTime().date());
+        const QString folder = programFolder();
+        for (QString& name : names)
+            name.prepend(folder);
+        SearchWindow->MinutesFiles = names;
+    }
+    SearchWindow->showBeside(*Memo1);
+}
+
+void TForm1::FindInView(SearchDirection direction)
+{
+    const SearchTerms terms = FindBox1->terms();
+    if (terms.words.isEmpty()) {
+        Find1Click();
+        return;
+    }
+    const ViewHit hit = findInDocument(*Memo1->document(), Memo1->textCursor(), terms, direction);
+    if (!hit.found()) {
+        FindBox1->showStatus(QStringLiteral("Not found"));
+        return;
+    }
+    Memo1->setTextCursor(hit.cursor);
+    Memo1->ensureCursorVisible();
+    FindBox1->showStatus(hit.wrapped ? QStringLiteral("Passed the end of the file") : QString());
+}
+
+void TForm1::ShowFoundFile(const QString& path, const SearchTerms& terms)
+{
+    LoadChosenFile(path);
+    FindBox1->setTerms(terms);
+    FindInView(SearchDirection::Forward);
 }
 
 void TForm1::Button3Click()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MinutesSearch.h"
+#include "ViewSearch.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
@@ -14,6 +17,8 @@ class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 
+class FindBox;
+class MinutesSearchWindow;
 class TForm2;
 class TForm3;
 
@@ -36,6 +41,10 @@ public:
     TForm3* Form3 = nullptr;
     // The comment window, made hidden after the chooser; owned by this window.
     TForm2* Form2 = nullptr;
+    // The box "Find" and the window "Find in All Minutes", made hidden after
+    // the comment window; owned by this window.
+    FindBox* FindBox1 = nullptr;
+    MinutesSearchWindow* SearchWindow = nullptr;
 
     QWidget* ClientArea;
     QPlainTextEdit* Memo1;
@@ -48,6 +57,11 @@ public:
     QAction* RefreshPage1;
     QAction* Print1;
     QAction* Exit1;
+    QAction* Find1;
+    QAction* FindInAllMinutes1;
+    // F3 and Shift+F3, in this window and in the box "Find"; in no menu.
+    QAction* FindNextKey;
+    QAction* FindPreviousKey;
 
     // "Add Comment..." and "&Add Comment...": an empty comment window.
     void Button1Click();
@@ -63,6 +77,20 @@ public:
     // "Exit" and "&Exit": end the program.
     void Button3Click();
     void Exit1Click();
+    // "&Find...": the box "Find" beside the view.
+    void Find1Click();
+    // "Find in &All Minutes...": the window that searches the files that the
+    // chooser lists, newest day first.
+    void FindInAllMinutes1Click();
+    // "Find Next" and F3, "Find Previous" and Shift+F3: the next or previous
+    // hit of the box's words selected in the view and scrolled into sight,
+    // or "Not found" in the box with the selection kept. Without words yet,
+    // the box opens instead.
+    void FindInView(SearchDirection direction);
+    // A row chosen in "Find in All Minutes": `path` is loaded as a choice in
+    // the chooser loads it, with its first hit of `terms` selected; the box
+    // "Find" takes the words, so that F3 goes on in the file.
+    void ShowFoundFile(const QString& path, const quillery::SearchTerms& terms);
 
     // A choice in the chooser: `path` becomes CurrentMinutesPath, even when
     // it cannot be read, and is loaded into the view; this window then comes
