@@ -354,3 +354,29 @@ TEST(MinutesText, ReadingReportsTheFullPathAndTheSystemsDescription)
               "Cannot open file \"\". No such file or directory");
     EXPECT_FALSE(QFile::exists(missing));
 }
+
+TEST(MinutesListing, NamesAreSortedNewestDayFirst)
+{
+    const QDate today(2002, 3, 12);
+    QStringList names = {
+        QStringLiteral("notes.mnt"),  QStringLiteral("031102.mnt"), QStringLiteral("123198.mnt"),
+        QStringLiteral("031202.MNT"), QStringLiteral("010103.mnt"), QStringLiteral("023002.mnt"),
+        QStringLiteral("a31202.mnt"), QStringLiteral("010102.mnt"),
+    };
+    sortNewestFirst(names, today);
+    EXPECT_EQ(names, (QStringList{
+                         QStringLiteral("031202.MNT"),
+                         QStringLiteral("031102.mnt"),
+                         QStringLiteral("010102.mnt"),
+                         // 1998, then 1903: a year ahead of today's is a century back.
+                         QStringLiteral("123198.mnt"),
+                         QStringLiteral("010103.mnt"),
+                         // No day: 30 February, a letter, a name of words.
+                         QStringLiteral("023002.mnt"),
+                         QStringLiteral("a31202.mnt"),
+                         QStringLiteral("notes.mnt"),
+                     }));
+    EXPECT_EQ(minutesDay(QStringLiteral("123198.mnt"), today), QDate(1998, 12, 31));
+    EXPECT_EQ(minutesDay(QStringLiteral("031202.mnt"), today), today);
+    EXPECT_EQ(minutesDay(QStringLiteral("0312020.mnt"), today), std::nullopt);
+}

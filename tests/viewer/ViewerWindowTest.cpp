@@ -166,6 +166,8 @@ TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus.first(), form1->File1);
     EXPECT_EQ(form1->File1->title(), QStringLiteral("File"));
+    // The designed items, with the two finding items set off after
+    // "&Refresh..." (a null item is a separator).
     const struct {
         QAction* item;
         const char* caption;
@@ -174,12 +176,22 @@ TEST_F(ViewerWindow, WindowsAndControlsStandAtTheirDesignedPlaces)
         {form1->AddComment1, "&Add Comment...", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {form1->Open1, "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {form1->RefreshPage1, "&Refresh...", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {nullptr, "", QKeySequence()},
+        {form1->Find1, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {form1->FindInAllMinutes1, "Find in &All Minutes...",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+        {nullptr, "", QKeySequence()},
         {form1->Print1, "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {form1->Exit1, "&Exit", QKeySequence()},
     };
-    ASSERT_EQ(form1->File1->actions().size(), 5);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(form1->File1->actions().at(i), items[i].item) << items[i].caption;
+    const QList<QAction*> actions = form1->File1->actions();
+    ASSERT_EQ(actions.size(), qsizetype(std::size(items)));
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (items[i].item == nullptr) {
+            EXPECT_TRUE(actions.at(qsizetype(i))->isSeparator()) << "item " << i;
+            continue;
+        }
+        EXPECT_EQ(actions.at(qsizetype(i)), items[i].item) << items[i].caption;
         EXPECT_EQ(items[i].item->text().toStdString(), items[i].caption);
         EXPECT_EQ(items[i].item->shortcut(), items[i].shortcut) << items[i].caption;
     }
