@@ -103,6 +103,11 @@ MinutesSearchWindow::MinutesSearchWindow(QWidget& owner)
     layout->addWidget(Results, 1);
     layout->addWidget(Progress);
 
+    setTabOrder(WordsEdit, FindButton);
+    setTabOrder(FindButton, StopButton);
+    setTabOrder(StopButton, MatchCase);
+    setTabOrder(MatchCase, Results);
+
     connectHandler(FindButton, &QPushButton::clicked, this, &MinutesSearchWindow::FindButtonClick);
     connectHandler(StopButton, &QPushButton::clicked, this, &MinutesSearchWindow::StopButtonClick);
     connect(Results, &QTreeWidget::itemDoubleClicked, this,

@@ -29,6 +29,7 @@ const QString EditorTitleLead = QStringLiteral("Create Meeting Minutes for ");
 const QString MainTitleLead = QStringLiteral("Meeting Minutes for ");
 const QString ChooserTitle = QStringLiteral("Select Minutes File");
 const QString CommentTitle = QStringLiteral("Add Comment");
+const QString SearchTitle = QStringLiteral("Find in All Minutes");
 
 // A day's minutes in the editor's layout, as its "Quit/Save" leaves them.
 const QByteArray EditorsMinutes = "Meeting Minutes for Harnock\r\n"
@@ -414,6 +415,68 @@ TEST_P(ViewerEndToEnd, BothMainWindowsFramesStandAtTheirDesignedPlaces)
         EXPECT_EQ(*frame, window.place) << text(shown->title);
         EXPECT_GE(frame->second, 0) << "the title bar is on the screen";
     }
+}
+
+// "Find in All Minutes" finds a word in three of four files, one row each,
+// newest day first; the second row, chosen with the keyboard, loads its file
+// into the view, and the comment typed then lands in that file alone.
+TEST_P(ViewerEndToEnd, AReaderFindsAWordAcrossThreeFilesAndShowsTheSecond)
+{
+    const QString installed = installedProgram(ViewerName);
+    ASSERT_TRUE(QFileInfo(installed).isExecutable()) << text(installed);
+    if (const auto missing = missingTools(GetParam()))
+        GTEST_SKIP() << *missing;
+    const TempDir folder;
+    const QString program = folder.file(ViewerName);
+    ASSERT_TRUE(QFile::copy(installed, program));
+    const struct {
+        QString name;
+        QByteArray bytes;
+    } files[] = {
+        {QStringLiteral("030402.mnt"), EditorsMinutes + "The forklift is back.\r\n"},
+        {QStringLiteral("030502.mnt"), EditorsMinutes},
+        {QStringLiteral("030102.mnt"), EditorsMinutes + "Order a FORKLIFT battery.\r\n"},
+        {QStringLiteral("030602.mnt"), EditorsMinutes + "Forklift at dock 2.\r\n"},
+    };
+    for (const auto& file : files)
+        folder.write(file.name, file.bytes);
+    const XSession session(ServerStartTimeout, GetParam());
+    ASSERT_TRUE(session.isOpen()) << text(session.error());
+
+    RunningViewer viewer(session, program, folder.path());
+    ASSERT_NO_FATAL_FAILURE(viewer.waitForWindows());
+    const UserInput& user = viewer.user();
+    ASSERT_TRUE(user.focus(viewer.main->id));
+    ASSERT_TRUE(user.key(QStringLiteral("ctrl+shift+f")));
+    std::optional<XSession::TopLevelWindow> search;
+    ASSERT_TRUE(waitFor(viewer.process(), WindowTimeout,
+                        [&] {
+                            search = windowTitled(
+                                session, [](const QString& t) { return t == SearchTitle; });
+                            return search.has_value();
+                        }))
+        << "windows on the screen: [" << text(titles(session)) << "]; output: " << viewer.output();
+    ASSERT_TRUE(user.focus(search->id));
+    ASSERT_TRUE(user.type(QStringLiteral("forklift")));
+    // Enter presses "Find"; three Tabs lead past "Find", the greyed "Stop"
+    // and "Match case" to the rows, the newest one current; Down goes to the
+    // second, and Enter chooses it.
+    ASSERT_TRUE(user.key(QStringLiteral("Return")));
+    for (const char* key : {"Tab", "Tab", "Tab", "Down", "Return"})
+        ASSERT_TRUE(user.key(QString::fromLatin1(key)));
+    ASSERT_NO_FATAL_FAILURE(viewer.comment(QStringLiteral("Found it.")));
+    ASSERT_NO_FATAL_FAILURE(viewer.close());
+
+    for (const auto& file : files) {
+        const QByteArray expected = file.name == QStringLiteral("030402.mnt")
+                                        ? file.bytes + "\r\nFound it.\r\n"
+                                        : file.bytes;
+        EXPECT_EQ(quillery::test::readBytes(folder.file(file.name)).toStdString(),
+                  expected.toStdString())
+            << text(file.name);
+    }
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), qsizetype(std::size(files)) + 1) << "the search writes no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ViewerEndToEnd,
