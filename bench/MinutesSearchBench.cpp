@@ -5,8 +5,10 @@
 // folder at most twice as long as `grep -F -i -l` takes over the same files
 // in the same round, sees the first row within 0.2 s of pressing "Find",
 // and the viewer never holds more than 64 MB beyond its own while the search
-// runs (the files are read one at a time). Printed: min, median and max of
-// the rounds for the ratio, the first row and the memory.
+// runs (the files are read one at a time). Measured twice: with comments of
+// ASCII alone, and with comments that name a reader with a letter beyond
+// ASCII, which the search must not make slower. Printed: min, median and max
+// of the rounds for the ratio, the first row and the memory.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"
@@ -44,8 +46,9 @@ constexpr int Rounds = 7;
 const QString Word = QStringLiteral("forklift");
 
 // A day's file: lines of words drawn from a fixed list, a one-line comment
-// after every few of them, the word once where `hit`.
-QByteArray daysFile(int day, bool hit)
+// after every few of them, the word once where `hit`; with `accented`
+// comments that name a reader with a letter beyond ASCII, in UTF-8.
+QByteArray daysFile(int day, bool hit, bool accented)
 {
     static const char* const words[] = {
         "production", "schedule", "line",     "press",   "changeover", "maintenance",
@@ -67,8 +70,10 @@ QByteArray daysFile(int day, bool hit)
             bytes += i < 11 ? ' ' : '.';
         }
         bytes += "\r\n";
-        if (++line % 7 == 0)
-            bytes += "\r\nPlease check press 2 before the next shift.\r\n";
+        if (++line % 7 == 0) {
+            bytes += accented ? "\r\nM\xc3\xbcller: please check press 2 before the next shift.\r\n"
+                              : "\r\nPlease check press 2 before the next shift.\r\n";
+        }
     }
     return bytes;
 }
@@ -77,14 +82,14 @@ struct TenYears {
     Viewer viewer;
     QStringList paths;
 
-    TenYears()
+    explicit TenYears(bool accented)
     {
         // Newest first, one file a day back from the viewer's today.
         const QDate today = QDate::currentDate();
         for (int day = 0; day < FileCount; ++day) {
             const QString path = viewer.dir.filePath(
                 today.addDays(-day).toString(QStringLiteral("MMddyy")) + QStringLiteral(".mnt"));
-            writeFile(path, daysFile(day, day % HitEvery == HitEvery / 2));
+            writeFile(path, daysFile(day, day % HitEvery == HitEvery / 2, accented));
             paths.append(path);
         }
     }
@@ -167,7 +172,8 @@ void printSpread(const char* what, std::vector<double> values, const char* unit)
 
 void BM_FindInAllMinutesAgainstGrep(benchmark::State& state)
 {
-    TenYears folder;
+    const bool accented = state.range(0) != 0;
+    TenYears folder(accented);
     Viewer& viewer = folder.viewer;
     viewer.form->FindInAllMinutes1Click();
     MinutesSearchWindow& window = *viewer.form->SearchWindow;
@@ -200,12 +206,17 @@ void BM_FindInAllMinutesAgainstGrep(benchmark::State& state)
     }
     state.counters["search_s"] = rounds.measuredMedian();
     state.counters["grep_s"] = rounds.baselineMedian();
-    rounds.print("Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB");
+    rounds.print(accented ? "Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB, "
+                            "comments beyond ASCII"
+                          : "Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB");
     printSpread("first row after pressing Find", firstRows, "s (budget 0.2 s)");
     printSpread("memory beyond the viewer's own during the search", memory, "MB (budget 64 MB)");
 }
 
+// 1: the comments name a reader with a letter beyond ASCII.
 BENCHMARK(BM_FindInAllMinutesAgainstGrep)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

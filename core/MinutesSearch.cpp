@@ -2,7 +2,6 @@
 
 #include "CheckedFile.h"
 #include "MinutesText.h"
-#include "TextEncoding.h"
 
 #include <QByteArray>
 
@@ -77,32 +76,56 @@ std::optional<QByteArray> asciiWords(const SearchTerms& terms)
     return words;
 }
 
-// countHits() for bytes of ASCII alone, which read as the same characters
-// in either encoding. Qt searches Latin-1 text several times faster than
-// UTF-16 text without regard to case, folding ASCII letters as it folds
-// them in UTF-16: without this, a search of ten years of minutes took three
-// times as long as grep, against a budget of twice.
-void countAsciiHits(QByteArrayView bytes, const SearchTerms& terms, MinutesHits& hits)
+// The first line of `bytes` (whole lines) that holds the words from `at`
+// on, as the view shows it.
+QString lineAt(QByteArrayView bytes, qsizetype at, const SearchTerms& terms)
 {
+    const qsizetype start = std::max(bytes.lastIndexOf('\r', at), bytes.lastIndexOf('\n', at)) + 1;
+    qsizetype end = at;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    const QString line = minutesText(bytes.sliced(start, end - start).toByteArray());
+    return lineAround(line, std::max<qsizetype>(0, findForward(line, 0, terms)));
+}
+
+// Whether `bytes` hold `sequence` (a character's UTF-8), found by its lead
+// byte, which the C library finds many bytes a step.
+bool holds(QByteArrayView bytes, QByteArrayView sequence)
+{
+    for (qsizetype at = bytes.indexOf(sequence.front()); at >= 0;
+         at = bytes.indexOf(sequence.front(), at + 1)) {
+        if (bytes.sliced(at).startsWith(sequence))
+            return true;
+    }
+    return false;
+}
+
+// Adds the hits of `bytes` (whole lines) to `hits`. Qt searches Latin-1 text
+// several times faster than UTF-16 text without regard to case: without
+// that, a search of ten years of minutes took three times as long as grep,
+// against a budget of twice. Words of ASCII match the bytes themselves
+// exactly where they match the text that the bytes stand for in either
+// encoding, since every byte beyond ASCII belongs to a character beyond
+// ASCII, and no such character folds to an ASCII letter but the two that
+// asciiWords() turns into theirs.
+void countHits(QByteArrayView bytes, const SearchTerms& terms, MinutesHits& hits)
+{
+    static constexpr QByteArrayView LongSInUtf8 = "\xc5\xbf";
+    static constexpr QByteArrayView KelvinSignInUtf8 = "\xe2\x84\xaa";
     const std::optional<QByteArray> words = asciiWords(terms);
-    if (!words)
+    if (!words ||
+        (!terms.matchCase && (holds(bytes, LongSInUtf8) || holds(bytes, KelvinSignInUtf8)))) {
+        countHits(minutesText(QByteArray::fromRawData(bytes.data(), bytes.size())), terms, hits);
         return;
+    }
     const QLatin1StringView text(bytes);
     const QLatin1StringView needle(*words);
     for (qsizetype at = text.indexOf(needle, 0, sensitivity(terms)); at >= 0;
          at = text.indexOf(needle, at + needle.size(), sensitivity(terms))) {
         if (hits.count == 0)
-            hits.firstLine = lineAround(QString(text), at);
+            hits.firstLine = lineAt(bytes, at, terms);
         ++hits.count;
     }
-}
-
-void countHits(QByteArrayView bytes, const SearchTerms& terms, MinutesHits& hits)
-{
-    if (isAscii(bytes))
-        countAsciiHits(bytes, terms, hits);
-    else
-        countHits(minutesText(QByteArray::fromRawData(bytes.data(), bytes.size())), terms, hits);
 }
 
 } // namespace

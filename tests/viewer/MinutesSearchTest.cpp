@@ -65,6 +65,24 @@ TEST(MinutesSearch, AFileIsSearchedInTheTextThatTheViewShows)
          anyCase(QStringLiteral("\u017fafety")), 1, QStringLiteral("SAFETY first")},
         {"but not in their case", "The key is at dock 2.\r\n", sameCase(QStringLiteral("\u212aey")),
          0, QString()},
+        {"ASCII words in lines beyond ASCII", "M\xc3\xbcller: FORKLIFT\r\nM\xfcller: forklift\r\n",
+         anyCase(QStringLiteral("forklift")), 2, QStringLiteral("M\u00fcller: FORKLIFT")},
+        {"the Kelvin sign in UTF-8 text folds to k",
+         "\xc3\xa9: the \xe2\x84\xaa"
+         "EY\r\n",
+         anyCase(QStringLiteral("key")), 1, QStringLiteral("\u00e9: the \u212aEY")},
+        {"and the long s",
+         "\xc5\xbf"
+         "afety first\r\n",
+         anyCase(QStringLiteral("SAFETY")), 1, QStringLiteral("\u017fafety first")},
+        {"but not matching case",
+         "\xc5\xbf"
+         "afety first\r\n",
+         sameCase(QStringLiteral("safety")), 0, QString()},
+        {"those bytes in a Windows-1252 line are other letters",
+         "\xc5\xbf"
+         "afety \xe9\r\n",
+         anyCase(QStringLiteral("safety")), 0, QString()},
         {"a letter beyond ASCII is in no ASCII text", "Jurgen\r\n",
          anyCase(QStringLiteral("j\u00fcrgen")), 0, QString()},
         {"hits do not overlap", "aaaaa\r\n", anyCase(QStringLiteral("aa")), 2,
