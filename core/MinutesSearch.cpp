@@ -55,10 +55,10 @@ void countHits(QStringView text, const SearchTerms& terms, MinutesHits& hits)
     }
 }
 
-// The words as they match in text of ASCII alone: the two characters beyond
-// ASCII that fold to ASCII letters (U+017F long s, U+212A Kelvin sign)
-// become those letters when case does not matter; none when another
-// character beyond ASCII leaves the words matching nowhere in such text.
+// The words as the bytes of a file are searched for them (see countHits):
+// their ASCII, with the two characters beyond ASCII that fold to ASCII
+// letters (U+017F long s, U+212A Kelvin sign) as those letters when case
+// does not matter; none for words with any other character beyond ASCII.
 std::optional<QByteArray> asciiWords(const SearchTerms& terms)
 {
     QByteArray words;
@@ -76,8 +76,8 @@ std::optional<QByteArray> asciiWords(const SearchTerms& terms)
     return words;
 }
 
-// The first line of `bytes` (whole lines) that holds the words from `at`
-// on, as the view shows it.
+// The line of `bytes` (whole lines) that the hit at `at` lies in, as the
+// view shows it.
 QString lineAt(QByteArrayView bytes, qsizetype at, const SearchTerms& terms)
 {
     const qsizetype start = std::max(bytes.lastIndexOf('\r', at), bytes.lastIndexOf('\n', at)) + 1;

@@ -2,6 +2,7 @@
 
 #include "DesignedFonts.h"
 #include "OneLineField.h"
+#include "PlaceBeside.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -84,9 +85,8 @@ void FindBox::showBeside(const QWidget& view)
 {
     if (!isVisible()) {
         showStatus(QString());
-        const QWidget& window = *view.window();
-        const QRect frame = window.frameGeometry();
-        move(frame.right() + 1, window.geometry().top() + view.y());
+        adjustSize();
+        placeBeside(*this, view);
     }
     show();
     raise();

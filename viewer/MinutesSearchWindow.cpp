@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 #include "FileNames.h"
 #include "OneLineField.h"
+#include "PlaceBeside.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -141,9 +142,8 @@ void MinutesSearchWindow::FindButtonClick()
 void MinutesSearchWindow::showBeside(const QWidget& view)
 {
     if (!isVisible()) {
-        const QWidget& window = *view.window();
         // Below the box "Find", which stands at the top of the view's side.
-        move(window.frameGeometry().right() + 1, window.geometry().top() + view.y() + 160);
+        placeBeside(*this, view, 160);
     }
     show();
     raise();
@@ -178,6 +178,8 @@ void MinutesSearchWindow::AddRow(const FileFinding& finding)
     } else {
         row->setText(HitsColumn, finding.failure);
         row->setToolTip(HitsColumn, finding.failure);
+        // A reason is longer than a count: the column makes room for it.
+        Results->resizeColumnToContents(HitsColumn);
     }
     // The first row found is the one to choose unless the reader picked one.
     if (Results->currentItem() == nullptr)

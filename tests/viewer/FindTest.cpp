@@ -385,7 +385,7 @@ TEST_F(FindInAllMinutes, StopEndsALongSearchWithTheRowsFoundSoFar)
     EXPECT_TRUE(window().Progress->text().startsWith(QStringLiteral("Stopped after ")))
         << window().Progress->text().toStdString();
     EXPECT_TRUE(window().Progress->text().endsWith(QStringLiteral(" of 1,005 files")));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window().Results->topLevelItemCount(), found) << "nothing more after Stop";
 
     // Run to the end, every other file.
