@@ -6,6 +6,7 @@
 #include "MinutesSearchWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
