@@ -115,9 +115,11 @@ TForm1::TForm1(QWidget* parent)
     // The comment window comes after the chooser, hidden until a comment is
     // started.
     Form2 = new TForm2(*this);
+    // The finding windows, hidden until "&Find..." or "Find in &All
+    // Minutes..." shows them.
     FindBox1 = new FindBox(*this);
     SearchWindow = new MinutesSearchWindow(*this);
-    // Last, since it wires the chooser and the comment window too; nothing
+    // Last, since it wires the chooser and the other windows too; nothing
     // reaches a window before the event loop runs.
     ConnectEvents();
 }
