@@ -110,5 +110,18 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+# The shared folder tests start an sshd of their own on 127.0.0.1. Debian's
+# openssh-server would also start the system's sshd at once, listening for
+# logins on every network: on a machine that had none, it stays off, as
+# Debian's ssh service does not run while /etc/ssh/sshd_not_to_be_run
+# exists (delete the file to run an SSH server).
+case " ${missing[*]} " in
+  *" openssh-server "*)
+    if [ ! -e /etc/ssh/sshd_config ]; then
+      "${sudo[@]}" mkdir -p /etc/ssh
+      "${sudo[@]}" touch /etc/ssh/sshd_not_to_be_run
+    fi
+    ;;
+esac
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
