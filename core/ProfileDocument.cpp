@@ -225,9 +225,12 @@ private:
 // Line breaks in a value would start new entries: they are written as blanks.
 [[nodiscard]] QString writtenValue(const QString& value)
 {
+    // CR, LF and NUL lie below a tab's successor, the two separators side
+    // by side: two comparisons for most characters.
     const auto isSpecial = [](QChar c) {
-        return c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar::LineSeparator ||
-               c == QChar::ParagraphSeparator;
+        const char16_t u = c.unicode();
+        return (u <= u'\r' && (u == u'\r' || u == u'\n' || u == 0)) ||
+               char16_t(u - QChar::LineSeparator) <= 1;
     };
     // Most values hold none, and are written as they are.
     if (std::none_of(value.begin(), value.end(), isSpecial))
@@ -247,11 +250,10 @@ struct KeyIndex {
 [[nodiscard]] QString entryText(QStringView name, const QString& value)
 {
     const QString written = writtenValue(value);
-    QString text;
-    text.reserve(name.size() + 1 + written.size());
-    text += name;
-    text += u'=';
-    text += written;
+    QString text(name.size() + 1 + written.size(), Qt::Uninitialized);
+    QChar* out = std::copy(name.begin(), name.end(), text.data());
+    *out++ = u'=';
+    std::copy(written.begin(), written.end(), out);
     return text;
 }
 
