@@ -252,6 +252,15 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheLinesTheyMust)
         {"no line end at all gets CR LF", "[A]"_qb, write("A", "k", "v"), "[A]\r\nk=v\r\n"_qb},
         {"line breaks in a value written as blanks", "[S]\r\nk=1\r\n"_qb,
          write("S", "k", "a\r\nb\nc\r\u2028d\u2029"), "[S]\r\nk=a b c  d \r\n"_qb},
+        {"each kind of line break alone in a value", "[S]\r\n"_qb,
+         [](ProfileFile& file) {
+             const char* values[] = {"a\rb", "a\nb", "a\u2028b", "a\u2029b", "a\u2027b"};
+             for (std::size_t i = 0; i < std::size(values); ++i)
+                 file.writeString(QStringLiteral("S"), QString::number(i),
+                                  QString::fromUtf8(values[i]));
+         },
+         "[S]\r\n0=a b\r\n1=a b\r\n2=a b\r\n3=a b\r\n4=a\xe2\x80\xa7"
+         "b\r\n"_qb},
         {"UTF-8 value and names", ""_qb, write("\xc3\x9c", "\xc3\xa4", "caf\xc3\xa9"),
          "[\xc3\x9c]\r\n\xc3\xa4=caf\xc3\xa9\r\n"_qb},
         {"Windows-1252 file: a new value is written in Windows-1252", "[S]\r\nk=M\xfcller\r\n"_qb,
