@@ -5,10 +5,11 @@
 // folder at most twice as long as `grep -F -i -l` takes over the same files
 // in the same round, sees the first row within 0.2 s of pressing "Find",
 // and the viewer never holds more than 64 MB beyond its own while the search
-// runs (the files are read one at a time). Measured twice: with comments of
-// ASCII alone, and with comments that name a reader with a letter beyond
-// ASCII, which the search must not make slower. Printed: min, median and max
-// of the rounds for the ratio, the first row and the memory.
+// runs (the files are read one at a time). Measured three times: with
+// comments of ASCII alone, with comments that name a reader with a letter
+// beyond ASCII, which the search must not make slower, and with those
+// comments and a word beyond ASCII ("Förderband"). Printed: min, median and
+// max of the rounds for the ratio, the first row and the memory.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"
@@ -43,12 +44,29 @@ constexpr qsizetype FileSize = 100 * 1024;
 // Every hundredth file mentions the word.
 constexpr int HitEvery = 100;
 constexpr int Rounds = 7;
-const QString Word = QStringLiteral("forklift");
+
+// What a round looks for, and in what comments.
+struct Folder {
+    bool accented;
+    QString word;
+};
+
+Folder folderOf(int64_t arg)
+{
+    switch (arg) {
+    case 0:
+        return {false, QStringLiteral("forklift")};
+    case 1:
+        return {true, QStringLiteral("forklift")};
+    default:
+        return {true, QStringLiteral("f\u00f6rderband")};
+    }
+}
 
 // A day's file: lines of words drawn from a fixed list, a one-line comment
-// after every few of them, the word once where `hit`; with `accented`
-// comments that name a reader with a letter beyond ASCII, in UTF-8.
-QByteArray daysFile(int day, bool hit, bool accented)
+// after every few of them, `word` once where `hit` (capitalised, in UTF-8);
+// with `accented` comments that name a reader with a letter beyond ASCII.
+QByteArray daysFile(int day, bool hit, bool accented, const QString& word)
 {
     static const char* const words[] = {
         "production", "schedule", "line",     "press",   "changeover", "maintenance",
@@ -63,7 +81,8 @@ QByteArray daysFile(int day, bool hit, bool accented)
     int line = 0;
     while (bytes.size() < FileSize) {
         if (hit && line == 300)
-            bytes += "The " + Word.toLatin1() + " at dock 2 needs a new battery.\r\n";
+            bytes += "The " + (word.first(1).toUpper() + word.sliced(1)).toUtf8() +
+                     " at dock 2 needs a new battery.\r\n";
         for (int i = 0; i < 12; ++i) {
             seed = seed * 1664525U + 1013904223U;
             bytes += words[(seed >> 16) % WordCount];
@@ -82,14 +101,15 @@ struct TenYears {
     Viewer viewer;
     QStringList paths;
 
-    explicit TenYears(bool accented)
+    explicit TenYears(const Folder& folder)
     {
         // Newest first, one file a day back from the viewer's today.
         const QDate today = QDate::currentDate();
         for (int day = 0; day < FileCount; ++day) {
             const QString path = viewer.dir.filePath(
                 today.addDays(-day).toString(QStringLiteral("MMddyy")) + QStringLiteral(".mnt"));
-            writeFile(path, daysFile(day, day % HitEvery == HitEvery / 2, accented));
+            writeFile(path,
+                      daysFile(day, day % HitEvery == HitEvery / 2, folder.accented, folder.word));
             paths.append(path);
         }
     }
@@ -117,7 +137,7 @@ void resetPeak()
         clear.write("5");
 }
 
-double grepSeconds(const QStringList& paths)
+double grepSeconds(const QStringList& paths, const QString& word)
 {
     QElapsedTimer timer;
     timer.start();
@@ -125,7 +145,7 @@ double grepSeconds(const QStringList& paths)
     grep.setStandardOutputFile(QProcess::nullDevice());
     grep.start(QStringLiteral("grep"),
                QStringList{QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-l"),
-                           QStringLiteral("--"), Word} +
+                           QStringLiteral("--"), word} +
                    paths);
     if (!grep.waitForFinished(60000))
         qFatal("grep did not finish");
@@ -172,24 +192,24 @@ void printSpread(const char* what, std::vector<double> values, const char* unit)
 
 void BM_FindInAllMinutesAgainstGrep(benchmark::State& state)
 {
-    const bool accented = state.range(0) != 0;
-    TenYears folder(accented);
+    const Folder kind = folderOf(state.range(0));
+    TenYears folder(kind);
     Viewer& viewer = folder.viewer;
     viewer.form->FindInAllMinutes1Click();
     MinutesSearchWindow& window = *viewer.form->SearchWindow;
     // The viewer lists the folder at its start; these are the same files.
     window.MinutesFiles = folder.paths;
-    window.WordsEdit->setText(Word);
+    window.WordsEdit->setText(kind.word);
     showAndSettle(window);
     // A warm file cache, as after the folder has been read once.
-    grepSeconds(folder.paths);
+    grepSeconds(folder.paths, kind.word);
 
     quillery::bench::RoundRatios rounds;
     std::vector<double> firstRows;
     std::vector<double> memory;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
-            const double grep = grepSeconds(folder.paths);
+            const double grep = grepSeconds(folder.paths, kind.word);
             QCoreApplication::processEvents();
             const qint64 before = statusKiB("VmRSS");
             resetPeak();
@@ -206,17 +226,19 @@ void BM_FindInAllMinutesAgainstGrep(benchmark::State& state)
     }
     state.counters["search_s"] = rounds.measuredMedian();
     state.counters["grep_s"] = rounds.baselineMedian();
-    rounds.print(accented ? "Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB, "
-                            "comments beyond ASCII"
-                          : "Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB");
+    const QByteArray what = "Find in All Minutes / grep -F -i -l, 2,600 files of 100 KB" +
+                            QByteArray(kind.accented ? ", comments beyond ASCII" : "") + ", \"" +
+                            kind.word.toUtf8() + '"';
+    rounds.print(what.constData());
     printSpread("first row after pressing Find", firstRows, "s (budget 0.2 s)");
     printSpread("memory beyond the viewer's own during the search", memory, "MB (budget 64 MB)");
 }
 
-// 1: the comments name a reader with a letter beyond ASCII.
+// The folders of folderOf().
 BENCHMARK(BM_FindInAllMinutesAgainstGrep)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

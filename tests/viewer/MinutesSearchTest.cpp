@@ -83,6 +83,12 @@ TEST(MinutesSearch, AFileIsSearchedInTheTextThatTheViewShows)
          "\xc5\xbf"
          "afety \xe9\r\n",
          anyCase(QStringLiteral("safety")), 0, QString()},
+        {"words beyond ASCII where the long s stands for their s", "\xc5\xbf\xc3\x9c\r\n",
+         anyCase(QStringLiteral("s\u00fc")), 1, QStringLiteral("\u017f\u00dc")},
+        {"and the Kelvin sign for their k", "\xe2\x84\xaa\xc3\x96\r\n",
+         anyCase(QStringLiteral("k\u00f6")), 1, QStringLiteral("\u212a\u00d6")},
+        {"words beyond ASCII whose ASCII part is there in another case", "Call J\xc3\x9cRGEN.\r\n",
+         sameCase(QStringLiteral("J\u00dcrgen")), 0, QString()},
         {"a letter beyond ASCII is in no ASCII text", "Jurgen\r\n",
          anyCase(QStringLiteral("j\u00fcrgen")), 0, QString()},
         {"hits do not overlap", "aaaaa\r\n", anyCase(QStringLiteral("aa")), 2,
