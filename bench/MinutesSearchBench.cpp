@@ -7,9 +7,11 @@
 // and the viewer never holds more than 64 MB beyond its own while the search
 // runs (the files are read one at a time). Measured three times: with
 // comments of ASCII alone, with comments that name a reader with a letter
-// beyond ASCII, which the search must not make slower, and with those
-// comments and a word beyond ASCII ("Förderband"). Printed: min, median and
-// max of the rounds for the ratio, the first row and the memory.
+// beyond ASCII, which the search must not make slower, and, for scale, with
+// those comments and a word beyond ASCII ("Förderband"), which the search
+// looks for in each file's decoded text (the budget's twice is for a word
+// of ASCII). Printed: min, median and max of the rounds for the ratio, the
+// first row and the memory.
 
 #include "BenchApplication.h"
 #include "BenchRatio.h"
