@@ -1,5 +1,7 @@
 #include "LocalExim.h"
 
+#include "ProcessStop.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -259,13 +261,7 @@ bool LocalExim::start(quint16 port, quint16 tlsPort)
 
 void LocalExim::stop()
 {
-    if (m_exim.state() == QProcess::NotRunning)
-        return;
-    m_exim.terminate();
-    if (!m_exim.waitForFinished(5000)) {
-        m_exim.kill();
-        m_exim.waitForFinished(2000);
-    }
+    stopProcess(m_exim);
 }
 
 QByteArrayList LocalExim::waitForMessages(int count, std::chrono::milliseconds limit) const

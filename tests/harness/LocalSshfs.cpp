@@ -1,5 +1,7 @@
 #include "LocalSshfs.h"
 
+#include "ProcessStop.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -236,13 +238,7 @@ void LocalSshfs::unmount()
 
 void LocalSshfs::stopServer()
 {
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(StopTimeoutMs)) {
-        m_server.kill();
-        m_server.waitForFinished(StopTimeoutMs);
-    }
+    stopProcess(m_server, StopTimeoutMs);
 }
 
 } // namespace quillery::test

@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include "ProcessStop.h"
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -201,13 +203,7 @@ std::vector<unsigned long> XSession::rootWindowList(const char* property) const
 
 void XSession::stopWindowManager()
 {
-    if (m_windowManager.state() == QProcess::NotRunning)
-        return;
-    m_windowManager.terminate();
-    if (!m_windowManager.waitForFinished(StopTimeoutMs)) {
-        m_windowManager.kill();
-        m_windowManager.waitForFinished(StopTimeoutMs);
-    }
+    stopProcess(m_windowManager, StopTimeoutMs);
 }
 
 XSession::~XSession()
@@ -222,15 +218,9 @@ XSession::~XSession()
 
 void XSession::stopServer()
 {
-    if (m_server.state() == QProcess::NotRunning)
-        return;
     // A terminated server removes its lock file and socket; a killed one
     // leaves them behind for the machine.
-    m_server.terminate();
-    if (!m_server.waitForFinished(StopTimeoutMs)) {
-        m_server.kill();
-        m_server.waitForFinished(StopTimeoutMs);
-    }
+    stopProcess(m_server, StopTimeoutMs);
 }
 
 std::vector<XSession::TopLevelWindow> XSession::topLevelWindows() const
